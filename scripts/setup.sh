@@ -1,0 +1,49 @@
+#!/usr/bin/env bash
+# Installs everything the build, the application and the tests need on Debian 12. Idempotent:
+# packages already present are not fetched again.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+
+packages=(
+  # build
+  cmake ninja-build g++ pkg-config libcpp-httplib-dev nlohmann-json3-dev libspdlog-dev
+  zlib1g-dev uuid-dev portaudio19-dev
+  # tests
+  libgtest-dev libgmock-dev libbenchmark-dev sox espeak-ng chromium fonts-ipafont-gothic
+  pulseaudio pulseaudio-utils libasound2-plugins alsa-utils wrk
+  # fuzzing (libFuzzer; clang 19 is the first Debian clang whose C++ library has std::expected)
+  clang-19 libclang-rt-19-dev
+  # the page
+  nodejs npm
+)
+
+missing=()
+for package in "${packages[@]}"; do
+  if ! dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed"; then
+    missing+=("$package")
+  fi
+done
+# node and npm may come from outside Debian's packages; then they are already there.
+if command -v node >/dev/null && command -v npm >/dev/null; then
+  filtered=()
+  for package in "${missing[@]}"; do
+    [[ "$package" == nodejs || "$package" == npm ]] || filtered+=("$package")
+  done
+  missing=("${filtered[@]+"${filtered[@]}"}")
+fi
+
+if ((${#missing[@]})); then
+  sudo=""
+  [[ $(id -u) -eq 0 ]] || sudo="sudo"
+  export DEBIAN_FRONTEND=noninteractive
+  $sudo apt-get -o DPkg::Lock::Timeout=600 update
+  $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+fi
+
+# The page's packages, pinned by the committed lock file.
+if [[ -f frontend/package-lock.json ]]; then
+  if [[ ! -d frontend/node_modules ]] ||
+     ! cmp -s frontend/package-lock.json frontend/node_modules/.package-lock.json; then
+    (cd frontend && npm ci --no-audit --no-fund)
+  fi
+fi

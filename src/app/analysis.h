@@ -1,0 +1,82 @@
+#pragma once
+
+#include <cstdint>
+#include <deque>
+#include <map>
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+#include <vector>
+
+#include "app/samples/samples.h"
+#include "app/util/result.h"
+#include "app/util/wav_format.h"
+
+namespace kelmiro::app {
+
+// One frame of F0: the frequency of the best lag (also for unvoiced frames) and the voicing type.
+struct FZero {
+  double Frequency = 0;
+  int32_t UVType = 0;
+  bool operator==(const FZero&) const = default;
+};
+
+// One frame of formants by linear prediction.
+struct FormantSet {
+  std::vector<double> Frequency;
+  std::vector<double> BND;
+  std::vector<double> ALP;
+  double Value = 0;
+  bool operator==(const FormantSet&) const = default;
+};
+
+// One channel of an open file.
+struct ChannelData {
+  samples::SamplesPtr allSamps;
+  // Zeros appended only to keep both channels equally long.
+  int64_t zeroPadding = 0;
+
+  // Guards fzeroCache and fsetCache; taken by the F0 and formant analyses, their files and the
+  // cache clears, never while the record's lock is waited for.
+  std::mutex cacheMutex;
+  std::map<int64_t, FZero> fzeroCache;
+  std::map<int64_t, FormantSet> fsetCache;
+};
+
+// One edit-history entry: what an edit removed or overwrote, to put it back.
+struct EditData {
+  samples::SamplesPtr leftPreRewriteSamps;
+  samples::SamplesPtr rightPreRewriteSamps;
+  int64_t startFrm = 0;
+  int64_t insertedSampsSize = 0;
+  int64_t pan = 0;
+};
+
+// The clipboard: a clip with the format of the file it came from.
+struct CutData {
+  util::CustomWavFormat customWavFormat;
+  samples::SamplesPtr leftSamps;
+  samples::SamplesPtr rightSamps;
+};
+
+// One open file.
+struct Analysis {
+  util::CustomWavFormat customWavFormat;
+  bool isLittleEndian = true;
+  std::deque<EditData> editHistory;  // oldest first, at most 5
+  std::unique_ptr<ChannelData> leftCh;
+  std::unique_ptr<ChannelData> rightCh;  // may be absent
+
+  // Guards the samples, the format, the padding counts and the history. Edits, conversions and
+  // recordings take it exclusively; waveform tiles, blobs, analyses and saving take it shared.
+  mutable std::shared_mutex mutex;
+
+  // Equalises the two channels' lengths after an edit of one of them (callers hold `mutex`).
+  Status adjustWithZeroPadding();
+  void addZeroPadding();
+  void deleteZeroPadding(int64_t count);
+};
+
+using AnalysisPtr = std::shared_ptr<Analysis>;
+
+}  // namespace kelmiro::app
