@@ -12,7 +12,9 @@ namespace kelmiro::app::samples {
 // One channel's samples in the storage that matches the file's bit depth. Every conversion
 // between kinds goes through a double on the scale of a signed 16-bit sample.
 // Indices are frames; callers guarantee 0 <= i < length and 0 <= a <= b <= length.
-// Not synchronised: the owning record's lock guards a buffer.
+// Stores saturate at the storage's range (0 ... 255, the 16-, 24- or 32-bit signed range, the
+// finite floats) instead of wrapping: a wrapped loud sample would become a click of the
+// opposite sign. Not synchronised: the owning record's lock guards a buffer.
 class SamplesInterface {
  public:
   virtual ~SamplesInterface() = default;
@@ -34,8 +36,9 @@ class SamplesInterface {
   virtual void Set(int64_t i, double x) = 0;
   virtual void SetFrom16Bit(int64_t i, double x) = 0;
   virtual void SetFromNormalized(int64_t i, double x) = 0;
-  // A read-only view of samples a ... b-1 that shares this buffer's storage; valid while this
-  // buffer is neither resized nor destroyed.
+  // A view of samples a ... b-1 that shares this buffer's storage, for reading a range without
+  // copying it; valid while this buffer lives and still holds that range. Changing the view
+  // copies it first, so a view never changes the buffer it came from.
   virtual std::unique_ptr<SamplesInterface> Slice(int64_t a, int64_t b) const = 0;
 
   // Range access for sample loops: one virtual call per range instead of one per sample.
@@ -56,5 +59,77 @@ using SamplesPtr = std::unique_ptr<SamplesInterface>;
 // An empty buffer of the kind for (isFloat, bits), with room reserved for capacity samples;
 // "unsupported format" for bit depths other than 8, 16, 24 and 32.
 Result<SamplesPtr> CreateSamples(bool isFloat, int bits, int64_t capacity);
+
+// The buffer of one storage type T: uint8_t (8 bits, 128 is zero), int16_t, int32_t (24 or 32
+// bits, right-aligned) or float. Exposed for the few bulk loops (decoding) that fill or read
+// a whole buffer without a virtual call per sample.
+template <class T>
+class Samples final : public SamplesInterface {
+ public:
+  Samples(int bits, bool isFloat);
+
+  void AppendFrom16Bit(std::span<const double> values) override;
+  SamplesPtr Clone() const override;
+  SamplesPtr CloneRange(int64_t a, int64_t b) const override;
+  void Delete(int64_t a, int64_t b) override;
+  double Get(int64_t i) const override { return static_cast<double>(view()[i]); }
+  double GetAs16Bit(int64_t i) const override { return to16Bit(view()[i]); }
+  int GetBits() const override { return bits_; }
+  int64_t GetLen() const override { return static_cast<int64_t>(view().size()); }
+  void InsertFrom16Bit(int64_t i, std::span<const double> values) override;
+  void InsertSamples(int64_t i, const SamplesInterface& other) override;
+  bool IsFloat() const override { return isFloat_; }
+  void OperateAdd(int64_t i, double x) override;
+  void OperateMult(int64_t i, double x) override;
+  void Reverse(int64_t a, int64_t b) override;
+  void Set(int64_t i, double x) override;
+  void SetFrom16Bit(int64_t i, double x) override;
+  void SetFromNormalized(int64_t i, double x) override;
+  SamplesPtr Slice(int64_t a, int64_t b) const override;
+  void ReadAs16Bit(int64_t a, int64_t b, double* out) const override;
+  void ReadRaw(int64_t a, int64_t b, double* out) const override;
+  void WriteFrom16Bit(int64_t a, std::span<const double> values) override;
+  using SamplesInterface::ReadAs16Bit;
+
+  // The samples as stored.
+  std::span<const T> view() const;
+  // The owned storage, for bulk appends (a view is copied into storage of its own first).
+  std::vector<T>& storage();
+  // A raw value as stored: floor for the integer kinds, then saturated at the storage range.
+  T toStored(double raw) const;
+  // A stored value on the 16-bit scale.
+  double to16Bit(T v) const;
+  // A 16-bit-scale value as a raw value, before toStored.
+  double rawFrom16Bit(double x) const;
+
+ private:
+  std::vector<T> data_;
+  // Set for a view made by Slice: the buffer whose samples [offset_, offset_ + length_) it shows.
+  const Samples* source_ = nullptr;
+  int64_t offset_ = 0;
+  int64_t length_ = 0;
+  int bits_;
+  bool isFloat_;
+  // Storage range, and the scale factors of the 24- and 32-bit kinds: positive values scale by
+  // (2^(bits-1) - 1) / 32767, others by 2^(bits-16).
+  double min_;
+  double max_;
+  double fullScale_;
+  double negativeScale_;
+};
+
+extern template class Samples<uint8_t>;
+extern template class Samples<int16_t>;
+extern template class Samples<int32_t>;
+extern template class Samples<float>;
+
+// Calls f(Samples<T>&) with the buffer's concrete kind.
+template <class F>
+decltype(auto) visitSamples(SamplesInterface& buffer, F&& f) {
+  if (auto* s = dynamic_cast<Samples<int16_t>*>(&buffer)) return f(*s);
+  if (auto* s = dynamic_cast<Samples<int32_t>*>(&buffer)) return f(*s);
+  if (auto* s = dynamic_cast<Samples<float>*>(&buffer)) return f(*s);
+  return f(dynamic_cast<Samples<uint8_t>&>(buffer));
+}
 
 }  // namespace kelmiro::app::samples
