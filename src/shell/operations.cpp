@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/setting.h"
 #include "shell/binding.h"
 
 namespace kelmiro::shell {
@@ -8,6 +9,25 @@ const std::map<std::string, Operation>& operationTable() {
   static const std::map<std::string, Operation> table = {
       {"GetAppInfo", bindOperation(&app::GetAppInfo)},
       {"PopStartupWavs", bindOperation(&app::PopStartupWavs)},
+      {"GetGeneralSettingFromFile", bindOperation(&app::GetGeneralSettingFromFile)},
+      {"SaveGeneralSettingToFile", bindOperation(&app::SaveGeneralSettingToFile)},
+      {"GetSpectrogramSettingFromFile", bindOperation(&app::GetSpectrogramSettingFromFile)},
+      {"SaveSpectrogramSettingToFile", bindOperation(&app::SaveSpectrogramSettingToFile)},
+      {"GetPowerSettingFromFile", bindOperation(&app::GetPowerSettingFromFile)},
+      {"SavePowerSettingToFile", bindOperation(&app::SavePowerSettingToFile)},
+      {"GetFZeroSettingFromFile", bindOperation(&app::GetFZeroSettingFromFile)},
+      {"SaveFZeroSettingToFile", bindOperation(&app::SaveFZeroSettingToFile)},
+      {"GetFormantSettingFromFile", bindOperation(&app::GetFormantSettingFromFile)},
+      {"SaveFormantSettingToFile", bindOperation(&app::SaveFormantSettingToFile)},
+      {"GetSTSAnalysisSettingFromFile", bindOperation(&app::GetSTSAnalysisSettingFromFile)},
+      {"SaveSTSAnalysisSettingToFile", bindOperation(&app::SaveSTSAnalysisSettingToFile)},
+      {"GetSTSViewSettingFromFile", bindOperation(&app::GetSTSViewSettingFromFile)},
+      {"SaveSTSViewSettingToFile", bindOperation(&app::SaveSTSViewSettingToFile)},
+      {"GetSegmentSettingFromFile", bindOperation(&app::GetSegmentSettingFromFile)},
+      {"SaveSegmentSettingToFile", bindOperation(&app::SaveSegmentSettingToFile)},
+      {"GetAudioUsageDatesFromFile", bindOperation(&app::GetAudioUsageDatesFromFile)},
+      {"SaveAudioUsageDatesToFile", bindOperation(&app::SaveAudioUsageDatesToFile)},
+      {"GetSettingTable", bindOperation(&app::GetSettingTable)},
   };
   return table;
 }

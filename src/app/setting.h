@@ -1,0 +1,56 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "app/repo/audio_usage.h"
+#include "app/setting_records.h"
+#include "app/util/result.h"
+
+// The settings files and the recent-files list, read and written on the view's request. The back
+// end holds no setting in memory and writes no defaults: when a read fails the view uses its own
+// defaults and saves them. Reads and writes take no lock; the view saves one setting at a time.
+namespace kelmiro::app {
+
+// The folder of the settings files: the save directory's "settings", created when absent.
+std::string getSettingDir();
+
+// The file of the record's kind in the settings folder (the spectrogram's follows IsNarrow).
+template <SettingRecord R>
+std::string getSettingFilePath(const R& setting);
+
+// Reads the record's file into `initial`: absent keys keep their values, unknown keys are
+// ignored, a missing or unreadable file, bad JSON or a value of the wrong type fails.
+template <SettingRecord R>
+Result<R> readSetting(R initial);
+
+// Writes the record's file in its compact form, creating or truncating it.
+template <SettingRecord R>
+Status writeSetting(const R& setting);
+
+// Bound operations.
+Result<GeneralSetting> GetGeneralSettingFromFile(App& app);
+Status SaveGeneralSettingToFile(App& app, GeneralSetting setting);
+Result<SpectrogramSetting> GetSpectrogramSettingFromFile(App& app, bool isNarrow);
+Status SaveSpectrogramSettingToFile(App& app, SpectrogramSetting setting);
+Result<PowerSetting> GetPowerSettingFromFile(App& app);
+Status SavePowerSettingToFile(App& app, PowerSetting setting);
+Result<FZeroSetting> GetFZeroSettingFromFile(App& app);
+Status SaveFZeroSettingToFile(App& app, FZeroSetting setting);
+Result<FormantSetting> GetFormantSettingFromFile(App& app);
+Status SaveFormantSettingToFile(App& app, FormantSetting setting);
+Result<STSAnalysisSetting> GetSTSAnalysisSettingFromFile(App& app);
+Status SaveSTSAnalysisSettingToFile(App& app, STSAnalysisSetting setting);
+Result<STSViewSetting> GetSTSViewSettingFromFile(App& app);
+Status SaveSTSViewSettingToFile(App& app, STSViewSetting setting);
+Result<SegmentSetting> GetSegmentSettingFromFile(App& app);
+Status SaveSegmentSettingToFile(App& app, SegmentSetting setting);
+Result<repo::AudioUsageDates> GetAudioUsageDatesFromFile(App& app);
+Status SaveAudioUsageDatesToFile(App& app, repo::AudioUsageDates dates);
+
+// Every setting kind with its file, keys, types, defaults, ranges and units, for the page.
+nlohmann::json GetSettingTable(App& app);
+
+}  // namespace kelmiro::app
