@@ -1,0 +1,42 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+
+#include "app/samples/samples.h"
+#include "app/util/file.h"
+#include "app/util/result.h"
+#include "app/util/wav_format.h"
+
+namespace kelmiro::app {
+
+// Writes sample buffers as the frames of a WAV file in a given format. The buffers' raw values
+// are written as they are: the buffer's kind follows the file's format.
+class Writer {
+ public:
+  // Writes the frames: the left (or only) channel and, for two channels, the right one, in
+  // blocks of about blockBytes. A failed write is returned at once.
+  Status Encode(const samples::SamplesInterface& left, const samples::SamplesInterface* right,
+                int64_t blockBytes);
+
+ private:
+  friend Result<Writer> NewWriter(util::File& output, int64_t frames,
+                                  const util::CustomWavFormat& format);
+  Writer(util::File& output, const util::CustomWavFormat& format)
+      : output_(&output), cFmt_(format) {}
+
+  util::File* output_;
+  util::CustomWavFormat cFmt_;
+};
+
+// Writes the header up to the data chunk's size: 44 bytes, or 68 for the extensible format,
+// with the format's fields as they are. Fails before writing anything when the frames would
+// not fit the 32-bit sizes of a WAV file.
+Result<Writer> NewWriter(util::File& output, int64_t frames, const util::CustomWavFormat& format);
+
+// Creates (or truncates) the file at path and writes the buffers into it. Fails without
+// touching the file when the channels differ in length or the data would exceed 4 GiB.
+Status writeWav(const samples::SamplesInterface& left, const samples::SamplesInterface* right,
+                const std::string& path, const util::CustomWavFormat& format);
+
+}  // namespace kelmiro::app
