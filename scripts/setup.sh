@@ -6,7 +6,7 @@ cd "$(dirname "$0")/.."
 
 packages=(
   # build
-  cmake ninja-build g++ pkg-config libcpp-httplib-dev nlohmann-json3-dev libspdlog-dev
+  cmake ninja-build g++ ccache pkg-config libcpp-httplib-dev nlohmann-json3-dev libspdlog-dev
   zlib1g-dev uuid-dev portaudio19-dev
   # tests
   libgtest-dev libgmock-dev libbenchmark-dev sox espeak-ng chromium fonts-ipafont-gothic
