@@ -98,5 +98,46 @@ TEST(CreateWindow, BuildsKnownWindowsAndRefusesUnknownNamesAndShortLengths) {
   EXPECT_EQ(app::dsp::CreateWindow("HAMMING", 2).value().size(), 2u);
 }
 
+app::samples::SamplesPtr bufferOf(std::vector<double> values) {
+  auto buffer = app::samples::CreateSamples(false, 16, static_cast<int64_t>(values.size())).value();
+  buffer->AppendFrom16Bit(values);
+  return buffer;
+}
+
+TEST(Windowing16bitsValue, CutsOneWindowedFrameWithSilenceBeyondTheSamples) {
+  const auto buffer = bufferOf({10, 20, 30});
+  const struct {
+    int64_t start;
+    std::vector<double> w;
+    size_t outLength;
+    std::vector<double> frame;
+  } cases[] = {
+      {-2, {1, 1, 1, 1}, 4, {0, 0, 10, 20}},
+      {2, {2, 1, 1}, 3, {60, 0, 0}},            // the last sample, then silence
+      {0, {1, 0.5, 2}, 5, {10, 10, 60, 0, 0}},  // out longer than the window
+      {1, {1, 1, 1, 1, 1}, 2, {20, 30}},        // the window cut to out's length
+      {-4, {1, 1, 1, 1}, 4, {0, 0, 0, 0}},      // entirely before the first sample
+      {-1, {1, 1}, 5, {0, 10, 0, 0, 0}},
+  };
+  for (const auto& c : cases) {
+    std::vector<double> out(c.outLength, -1);
+    ASSERT_TRUE(app::dsp::Windowing16bitsValue(*buffer, c.start, c.w, out).has_value()) << c.start;
+    EXPECT_EQ(out, c.frame) << c.start;
+  }
+}
+
+TEST(Windowing16bitsValue, RefusesFramesThatDoNotReachTheSamples) {
+  const auto buffer = bufferOf({10, 20, 30});
+  std::vector<double> out(4);
+  const std::vector<double> w(4, 1.0);
+  EXPECT_EQ(app::dsp::Windowing16bitsValue(*buffer, 3, w, out).error().text,
+            "error: invalid value: startFrm 3; length 3;");
+  EXPECT_EQ(app::dsp::Windowing16bitsValue(*buffer, -5, w, out).error().text,
+            "error: invalid value: startFrm -5; length 4;");
+  const auto empty = bufferOf({});
+  EXPECT_EQ(app::dsp::Windowing16bitsValue(*empty, 0, w, out).error().text,
+            "error: invalid value: startFrm 0; length 0;");
+}
+
 }  // namespace
 }  // namespace kelmiro
