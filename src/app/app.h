@@ -50,7 +50,11 @@ class App {
   std::unique_ptr<CutData> cutHistory;  // the clipboard; guarded by clipboardMutex
   std::mutex clipboardMutex;
   std::atomic<bool> cannotClose = false;
+  // The menu shown (a MenuState) and, for the analysis menu, its recent paths; guarded by
+  // menuMutex, which the menu operations hold while they hand the shell a new model.
   std::atomic<int64_t> currentMenu = 0;
+  std::vector<std::string> menuRecentPaths;
+  std::mutex menuMutex;
   std::atomic<bool> isDialogVisible = false;
   shell::Router* router = nullptr;
 

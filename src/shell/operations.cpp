@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/menu.h"
 #include "app/setting.h"
 #include "shell/binding.h"
 
@@ -37,6 +38,9 @@ const std::map<std::string, Operation>& operationTable() {
       {"GetAudioUsageDatesFromFile", bindOperation(&app::GetAudioUsageDatesFromFile)},
       {"SaveAudioUsageDatesToFile", bindOperation(&app::SaveAudioUsageDatesToFile)},
       {"GetSettingTable", bindOperation(&app::GetSettingTable)},
+      {"ChangeToAudioReadMenu", bindOperation(&app::ChangeToAudioReadMenu)},
+      {"ChangeToAnalyzeMenu", bindOperation(&app::ChangeToAnalyzeMenu)},
+      {"ChangeToPrintoutMenu", bindOperation(&app::ChangeToPrintoutMenu)},
   };
   return table;
 }
