@@ -7,6 +7,7 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/dsp/window.h"
 #include "app/util/result.h"
 
 // The setting records that the view owns and hands to the analyses as arguments, and their
@@ -33,7 +34,7 @@ struct SpectrogramSetting {
   bool IsNarrow = false;
   double WindowWidthMSec = 0;
   int64_t FFTPoints = 0;
-  std::string WindowName;  // a window name (WindowType)
+  dsp::WindowType WindowName;
   double ShiftMSec = 0;
   double PreEmphasis = 0;
   int64_t MaxHz = 0;
@@ -46,7 +47,7 @@ struct SpectrogramSetting {
 
 struct PowerSetting {
   double WindowWidthMSec = 0;
-  std::string WindowName;
+  dsp::WindowType WindowName;
   double ShiftMSec = 0;
   double MaxDecibel = 0;
   bool operator==(const PowerSetting&) const = default;
@@ -70,7 +71,7 @@ struct FZeroSetting {
 struct FormantSetting {
   double WindowWidthMSec = 0;
   double ShiftMSec = 0;
-  std::string WindowName;
+  dsp::WindowType WindowName;
   double PreEmphasis = 0;
   int64_t Order = 0;
   double DataLevel = 0;
@@ -87,7 +88,7 @@ struct FormantSetting {
 struct STSAnalysisSetting {
   double WindowWidthMSec = 0;
   int64_t FFTPoints = 0;
-  std::string WindowName;
+  dsp::WindowType WindowName;
   double PreEmphasis = 0;
   double QuefrencyWidthMSec = 0;
   bool ShowEnvelope = false;
