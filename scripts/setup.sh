@@ -40,10 +40,12 @@ if ((${#missing[@]})); then
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
 fi
 
-# The page's packages, pinned by the committed lock file.
-if [[ -f frontend/package-lock.json ]]; then
-  if [[ ! -d frontend/node_modules ]] ||
-     ! cmp -s frontend/package-lock.json frontend/node_modules/.package-lock.json; then
-    (cd frontend && npm ci --no-audit --no-fund)
+# The page's and the browser tests' packages, pinned by their committed lock files. A copy of the
+# lock file installed last marks an installation as current (npm's own hidden lock file differs).
+for folder in frontend tests/e2e; do
+  if [[ -f $folder/package-lock.json ]] &&
+     ! cmp -s $folder/package-lock.json $folder/node_modules/.installed-package-lock.json; then
+    (cd "$folder" && npm ci --no-audit --no-fund &&
+      cp package-lock.json node_modules/.installed-package-lock.json)
   fi
-fi
+done

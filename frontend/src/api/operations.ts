@@ -1,0 +1,57 @@
+// One typed function per bound operation, named and ordered exactly as the back end's table.
+// New operations: one line here, calling `call` with the back end's name.
+import { call } from './client';
+import type { AppInfo, CustomWavFormat, FileFilter, VersionJson, WaveformCalculateParams } from './records';
+
+// Registry and application information.
+export const GetAppInfo = () => call<AppInfo>('GetAppInfo');
+export const PopStartupWavs = () => call<string[]>('PopStartupWavs');
+export const Printout = () => call<null>('Printout');
+export const AddAnalysis = (path: string) => call<CustomWavFormat>('AddAnalysis', path);
+export const ReleaseAudioData = (key: string) => call<null>('ReleaseAudioData', key);
+export const GetNumOfFrames = (key: string) => call<number>('GetNumOfFrames', key);
+export const ClearFZeroCache = (key: string) => call<null>('ClearFZeroCache', key);
+export const ClearFSetCache = (key: string) => call<null>('ClearFSetCache', key);
+export const AddEmptyAudio = (bits: number, sampleRate: number, channels: number) =>
+  call<string>('AddEmptyAudio', bits, sampleRate, channels);
+
+// Close gating and the shell's dialogs.
+export const ReportQuitEvent = () => call<null>('ReportQuitEvent');
+export const AllowClose = () => call<null>('AllowClose');
+export const GetDialogVisible = () => call<boolean>('GetDialogVisible');
+export const SetDialogVisible = (visible: boolean) => call<null>('SetDialogVisible', visible);
+export const ShowSavePathDialog = (folder: string, name: string, title: string, ext: string) =>
+  call<string>('ShowSavePathDialog', folder, name, title, ext);
+export const ShowOpenFileDialog = (title: string, filters: FileFilter[]) =>
+  call<string>('ShowOpenFileDialog', title, filters);
+export const ShowOpenDirDialog = (title: string) => call<string>('ShowOpenDirDialog', title);
+export const ShowWarningMessageDialog = (message: string) =>
+  call<string>('ShowWarningMessageDialog', message);
+export const ShowErrorMessageDialog = (message: string) =>
+  call<string>('ShowErrorMessageDialog', message);
+export const ShowQuestionFileDialog = (message: string) =>
+  call<boolean>('ShowQuestionFileDialog', message);
+export const GetClipbordWithoutAuth = () => call<string>('GetClipbordWithoutAuth');
+
+// Program entry and logging.
+export const WriteLOG = (text: string) => call<null>('WriteLOG', text);
+export const GetVersionJson = () => call<VersionJson>('GetVersionJson');
+
+// Waveform.
+export const CreateWaveformCalculateParams = (
+  path: string,
+  startPx: number,
+  endPx: number,
+  totalWidth: number,
+  height: number,
+  isLeft: boolean,
+) =>
+  call<WaveformCalculateParams>(
+    'CreateWaveformCalculateParams',
+    path,
+    startPx,
+    endPx,
+    totalWidth,
+    height,
+    isLeft,
+  );

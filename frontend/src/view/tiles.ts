@@ -1,0 +1,49 @@
+// Planning of the waveform's canvas tiles: tile r covers the virtual pixels r × 1000 up to
+// min(width, (r + 1) × 1000 + 1), one pixel of overlap with the next so that the polylines join,
+// and the view keeps 5 tiles on each side of the visible ones so that scrolling finds them drawn.
+
+export const TILE_WIDTH = 1000;
+export const TILES_AROUND = 5;
+
+export interface TileSpan {
+  index: number;
+  startPx: number;
+  endPx: number; // exclusive
+}
+
+export function tileCount(virtualWidth: number): number {
+  if (virtualWidth <= 0) return 0;
+  // The last tile's overlap pixel alone never makes a tile of its own.
+  return Math.max(1, Math.ceil((virtualWidth - 1) / TILE_WIDTH));
+}
+
+export function tileSpan(index: number, virtualWidth: number): TileSpan {
+  return {
+    index,
+    startPx: index * TILE_WIDTH,
+    endPx: Math.min(virtualWidth, (index + 1) * TILE_WIDTH + 1),
+  };
+}
+
+// The tiles to keep for a visible range [scrollPx, scrollPx + visibleWidth), in order.
+export function tilesToKeep(
+  scrollPx: number,
+  visibleWidth: number,
+  virtualWidth: number,
+  around: number = TILES_AROUND,
+): TileSpan[] {
+  const count = tileCount(virtualWidth);
+  if (count === 0) return [];
+  const clamp = (i: number) => Math.min(count - 1, Math.max(0, i));
+  const first = clamp(Math.floor(scrollPx / TILE_WIDTH) - around);
+  const lastVisible = Math.floor((scrollPx + Math.max(1, visibleWidth) - 1) / TILE_WIDTH);
+  const last = clamp(lastVisible + around);
+  const spans: TileSpan[] = [];
+  for (let i = first; i <= last; i++) spans.push(tileSpan(i, virtualWidth));
+  return spans;
+}
+
+// A canvas's backing size for a CSS size on a screen of `devicePixelRatio`.
+export function backingSize(cssPx: number, devicePixelRatio: number): number {
+  return Math.max(1, Math.round(cssPx * (devicePixelRatio > 0 ? devicePixelRatio : 1)));
+}
