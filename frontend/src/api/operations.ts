@@ -1,7 +1,23 @@
 // One typed function per bound operation, named and ordered exactly as the back end's table.
 // New operations: one line here, calling `call` with the back end's name.
 import { call } from './client';
-import type { AppInfo, CustomWavFormat, FileFilter, VersionJson, WaveformCalculateParams } from './records';
+import type {
+  AppInfo,
+  AudioUsageDates,
+  CustomWavFormat,
+  FileFilter,
+  FormantSetting,
+  FZeroSetting,
+  GeneralSetting,
+  PowerSetting,
+  SegmentSetting,
+  SettingKind,
+  SpectrogramSetting,
+  STSAnalysisSetting,
+  STSViewSetting,
+  VersionJson,
+  WaveformCalculateParams,
+} from './records';
 
 // Registry and application information.
 export const GetAppInfo = () => call<AppInfo>('GetAppInfo');
@@ -55,3 +71,27 @@ export const CreateWaveformCalculateParams = (
     height,
     isLeft,
   );
+
+// Settings and recent files.
+export const GetGeneralSettingFromFile = () => call<GeneralSetting>('GetGeneralSettingFromFile');
+export const SaveGeneralSettingToFile = (setting: GeneralSetting) => call<null>('SaveGeneralSettingToFile', setting);
+export const GetSpectrogramSettingFromFile = (isNarrow: boolean) =>
+  call<SpectrogramSetting>('GetSpectrogramSettingFromFile', isNarrow);
+export const SaveSpectrogramSettingToFile = (setting: SpectrogramSetting) =>
+  call<null>('SaveSpectrogramSettingToFile', setting);
+export const GetPowerSettingFromFile = () => call<PowerSetting>('GetPowerSettingFromFile');
+export const SavePowerSettingToFile = (setting: PowerSetting) => call<null>('SavePowerSettingToFile', setting);
+export const GetFZeroSettingFromFile = () => call<FZeroSetting>('GetFZeroSettingFromFile');
+export const SaveFZeroSettingToFile = (setting: FZeroSetting) => call<null>('SaveFZeroSettingToFile', setting);
+export const GetFormantSettingFromFile = () => call<FormantSetting>('GetFormantSettingFromFile');
+export const SaveFormantSettingToFile = (setting: FormantSetting) => call<null>('SaveFormantSettingToFile', setting);
+export const GetSTSAnalysisSettingFromFile = () => call<STSAnalysisSetting>('GetSTSAnalysisSettingFromFile');
+export const SaveSTSAnalysisSettingToFile = (setting: STSAnalysisSetting) =>
+  call<null>('SaveSTSAnalysisSettingToFile', setting);
+export const GetSTSViewSettingFromFile = () => call<STSViewSetting>('GetSTSViewSettingFromFile');
+export const SaveSTSViewSettingToFile = (setting: STSViewSetting) => call<null>('SaveSTSViewSettingToFile', setting);
+export const GetSegmentSettingFromFile = () => call<SegmentSetting>('GetSegmentSettingFromFile');
+export const SaveSegmentSettingToFile = (setting: SegmentSetting) => call<null>('SaveSegmentSettingToFile', setting);
+export const GetAudioUsageDatesFromFile = () => call<AudioUsageDates>('GetAudioUsageDatesFromFile');
+export const SaveAudioUsageDatesToFile = (dates: AudioUsageDates) => call<null>('SaveAudioUsageDatesToFile', dates);
+export const GetSettingTable = () => call<SettingKind[]>('GetSettingTable');

@@ -49,3 +49,109 @@ export interface WaveformCalculateParams {
 
 // Channel choice of every reading and editing operation.
 export type Pan = -1 | 0 | 1;
+
+// The setting records, with the keys of their files and of the bound operations.
+export interface GeneralSetting {
+  arrowKeyShiftMSec: number;
+  movePlayheadAfterPlayback: boolean;
+  selectSameColorMarkOnly: boolean;
+  disableWaveformWheelScroll: boolean;
+}
+
+export interface SpectrogramSetting {
+  isNarrow: boolean;
+  windowWidthMSec: number;
+  fftPoints: number;
+  windowName: string;
+  shiftMSec: number;
+  preEmphasis: number;
+  maxHz: number;
+  minHz: number;
+  powerRange: number;
+  isPeakEnhancementEnabled: boolean;
+  colorType: number;
+}
+
+export interface PowerSetting {
+  windowWidthMSec: number;
+  windowName: string;
+  shiftMSec: number;
+  maxDecibel: number;
+}
+
+export interface FZeroSetting {
+  anaMinHz: number;
+  anaMaxHz: number;
+  shiftMSec: number;
+  dataLevel: number;
+  dispMinHz: number;
+  dispMaxHz: number;
+  isLogScale: boolean;
+  showVoice: boolean;
+  showUNVoice: boolean;
+  colors: string[];
+  backgoundSPCType: number;
+}
+
+export interface FormantSetting {
+  windowWidthMSec: number;
+  shiftMSec: number;
+  windowName: string;
+  preEmphasis: number;
+  order: number;
+  dataLevel: number;
+  maxBandWidthHz: number;
+  dispMinHz: number;
+  dispMaxHz: number;
+  dispNumOfFormant: number;
+  colors: string[];
+  backgoundSPCType: number;
+  isLogScale: boolean;
+}
+
+export interface STSAnalysisSetting {
+  windowWidthMSec: number;
+  fftPoints: number;
+  windowName: string;
+  preEmphasis: number;
+  quefrencyWidthMSec: number;
+  showEnvelope: boolean;
+  analyzeWhilePlaying: boolean;
+}
+
+export interface STSViewSetting {
+  dispMinDb: number;
+  dispMaxDb: number;
+  dispMinHz: number;
+  dispMaxHz: number;
+  isLogScale: boolean;
+}
+
+export interface SegmentSetting {
+  spanMSec: number;
+  minDataSpan: number;
+  skipLimitSpan: number;
+  marginMSec: number;
+  dataThresholdDb: number;
+  skipThresholdDb: number;
+}
+
+// The recent-files map: path to the time of last use in milliseconds since 1970 (UTC).
+export type AudioUsageDates = Record<string, number>;
+
+// One field of a setting kind, as the back end's table describes it.
+export interface SettingField {
+  key: string;
+  type: string;
+  default: unknown;
+  min?: number;
+  max?: number;
+  choices?: unknown[];
+  unit?: string;
+}
+
+export interface SettingKind {
+  name: string;
+  file: string;
+  fields: SettingField[];
+}
