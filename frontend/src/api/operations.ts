@@ -31,6 +31,12 @@ export const ClearFSetCache = (key: string) => call<null>('ClearFSetCache', key)
 export const AddEmptyAudio = (bits: number, sampleRate: number, channels: number) =>
   call<string>('AddEmptyAudio', bits, sampleRate, channels);
 
+// Saving.
+export const SaveWav = (key: string) => call<null>('SaveWav', key);
+export const CreateWavAsOtherFile = (key: string, newPath: string) => call<null>('CreateWavAsOtherFile', key, newPath);
+export const SaveWavRange = (key: string, folder: string, name: string, startFrm: number, endFrm: number) =>
+  call<null>('SaveWavRange', key, folder, name, startFrm, endFrm);
+
 // Close gating and the shell's dialogs.
 export const ReportQuitEvent = () => call<null>('ReportQuitEvent');
 export const AllowClose = () => call<null>('AllowClose');
