@@ -101,3 +101,8 @@ export const SaveSegmentSettingToFile = (setting: SegmentSetting) => call<null>(
 export const GetAudioUsageDatesFromFile = () => call<AudioUsageDates>('GetAudioUsageDatesFromFile');
 export const SaveAudioUsageDatesToFile = (dates: AudioUsageDates) => call<null>('SaveAudioUsageDatesToFile', dates);
 export const GetSettingTable = () => call<SettingKind[]>('GetSettingTable');
+
+// Menus.
+export const ChangeToAudioReadMenu = () => call<null>('ChangeToAudioReadMenu');
+export const ChangeToAnalyzeMenu = (recentPaths: string[]) => call<null>('ChangeToAnalyzeMenu', recentPaths);
+export const ChangeToPrintoutMenu = () => call<null>('ChangeToPrintoutMenu');
