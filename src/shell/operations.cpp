@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/markfile.h"
 #include "app/menu.h"
 #include "app/setting.h"
 #include "shell/binding.h"
@@ -41,6 +42,8 @@ const std::map<std::string, Operation>& operationTable() {
       {"ChangeToAudioReadMenu", bindOperation(&app::ChangeToAudioReadMenu)},
       {"ChangeToAnalyzeMenu", bindOperation(&app::ChangeToAnalyzeMenu)},
       {"ChangeToPrintoutMenu", bindOperation(&app::ChangeToPrintoutMenu)},
+      {"ReadMarkFile", bindOperation(&app::ReadMarkFile)},
+      {"WriteMarkFile", bindOperation(&app::WriteMarkFile)},
   };
   return table;
 }
