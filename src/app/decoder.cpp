@@ -20,8 +20,8 @@ static_assert(std::endian::native == std::endian::little,
 using util::FrameLayout;
 
 // Reads the data chunk block by block and appends each whole frame's samples to the buffers.
-// `read` turns the bytes of one sample into its raw value; it is inlined, so the loop makes no
-// call per sample.
+// `read` turns the bytes of one sample into its raw value (of the storage type when it always
+// fits it); it is inlined, so the loop makes no call per sample.
 template <class T, class Read>
 Status decodeWith(util::ChunkReader& reader, std::vector<uint8_t>& block, const FrameLayout& layout,
                   samples::Samples<T>* const (&out)[2], Read read) {
@@ -35,7 +35,12 @@ Status decodeWith(util::ChunkReader& reader, std::vector<uint8_t>& block, const 
       data.resize(start + frames);
       const uint8_t* p = block.data() + static_cast<size_t>(j) * layout.channelOffset;
       for (size_t f = 0; f < frames; ++f, p += layout.blockAlign) {
-        data[start + f] = out[j]->toStored(read(p));
+        // A value already of the storage type fits it: the common layouts copy straight in.
+        if constexpr (std::is_same_v<decltype(read(p)), T>) {
+          data[start + f] = read(p);
+        } else {
+          data[start + f] = out[j]->toStored(static_cast<double>(read(p)));
+        }
       }
     }
     if (*got < block.size()) return {};
@@ -50,16 +55,14 @@ Status decodeData(util::ChunkReader& reader, std::vector<uint8_t>& block, const 
       return decodeWith(reader, block, layout, out, [](const uint8_t* p) {
         float v;
         std::memcpy(&v, p, sizeof v);
-        return std::isfinite(v) ? static_cast<double>(v) : 0.0;
+        return std::isfinite(v) ? v : 0.0f;
       });
     case FrameLayout::Codec::ALaw:
-      return decodeWith(reader, block, layout, out, [](const uint8_t* p) {
-        return static_cast<double>(util::alawToLinear(*p));
-      });
+      return decodeWith(reader, block, layout, out,
+                        [](const uint8_t* p) { return util::alawToLinear(*p); });
     case FrameLayout::Codec::MuLaw:
-      return decodeWith(reader, block, layout, out, [](const uint8_t* p) {
-        return static_cast<double>(util::mulawToLinear(*p));
-      });
+      return decodeWith(reader, block, layout, out,
+                        [](const uint8_t* p) { return util::mulawToLinear(*p); });
     case FrameLayout::Codec::Integer:
       break;
   }
@@ -68,18 +71,17 @@ Status decodeData(util::ChunkReader& reader, std::vector<uint8_t>& block, const 
     return decodeWith(reader, block, layout, out, [](const uint8_t* p) {
       int16_t v;
       std::memcpy(&v, p, sizeof v);
-      return static_cast<double>(v);
+      return v;
     });
   }
   if (layout.shift == 0 && layout.bits == 24) {
     return decodeWith(reader, block, layout, out, [](const uint8_t* p) {
       const auto u = static_cast<uint32_t>(p[0] | p[1] << 8 | p[2] << 16);
-      return static_cast<double>(static_cast<int32_t>(u << 8) >> 8);
+      return static_cast<int32_t>(u << 8) >> 8;
     });
   }
-  return decodeWith(reader, block, layout, out, [&layout](const uint8_t* p) {
-    return static_cast<double>(util::readIntegerSample(p, layout));
-  });
+  return decodeWith(reader, block, layout, out,
+                    [&layout](const uint8_t* p) { return util::readIntegerSample(p, layout); });
 }
 
 }  // namespace
