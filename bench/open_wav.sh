@@ -23,10 +23,10 @@ python3 - "$work/result.json" "$minutes" <<'PY'
 import json, statistics, sys
 runs = json.load(open(sys.argv[1]))["benchmarks"]
 def times(name):
-    return [r["real_time"] for r in runs if r["run_name"] == name and r["run_type"] == "iteration"]
+    return [r["real_time"] for r in runs if r["run_name"].split("/")[0] == name and r["run_type"] == "iteration"]
 def counter(name, key):
     return statistics.median(r[key] for r in runs
-                             if r["run_name"] == name and r["run_type"] == "iteration")
+                             if r["run_name"].split("/")[0] == name and r["run_type"] == "iteration")
 ours = statistics.median(times("OpenWithAddAnalysis"))
 sox = statistics.median(times("SoxToDevNull"))
 print(f"{sys.argv[2]} min 48 kHz stereo 16-bit, median of {len(times('SoxToDevNull'))} runs")

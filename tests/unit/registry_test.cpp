@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -177,6 +178,34 @@ TEST_F(Registry, ConcurrentNewFilesGetDistinctNames) {
   const auto keys = app.keys();
   EXPECT_EQ(std::set<std::string>(keys.begin(), keys.end()).size(), 80u);
   EXPECT_EQ(newAudioName(app), "無題81");
+}
+
+TEST_F(Registry, ConcurrentLookupsOverlapOpeningAndReleasing) {
+  const std::string path = dir.file("shared.wav");
+  testing::soxSynth(path, "-b 16 -e signed", 2);
+  const int64_t frames = testing::soxInfo(path).frames;
+  std::atomic<bool> done = false;
+  std::vector<std::thread> readers;
+  for (int t = 0; t < 3; ++t) {
+    readers.emplace_back([&] {
+      while (!done) {
+        const auto got = GetNumOfFrames(app, path);
+        if (got) {
+          ASSERT_EQ(*got, frames);
+        } else {
+          ASSERT_EQ(got.error().text, "error: audio does not exist");
+        }
+        (void)newAudioName(app);
+      }
+    });
+  }
+  for (int k = 0; k < 20; ++k) {
+    ASSERT_TRUE(AddAnalysis(app, path).has_value());
+    ASSERT_TRUE(ReleaseAudioData(app, path).has_value());
+  }
+  done = true;
+  for (auto& reader : readers) reader.join();
+  EXPECT_TRUE(app.keys().empty());
 }
 
 std::shared_ptr<Analysis> recordOf(int channels, int bits, std::vector<double> left,
