@@ -9,6 +9,9 @@ import type {
   FormantSetting,
   FZeroSetting,
   GeneralSetting,
+  Mark,
+  MarkFileData,
+  MarkGroup,
   PowerSetting,
   SegmentSetting,
   SettingKind,
@@ -106,3 +109,9 @@ export const GetSettingTable = () => call<SettingKind[]>('GetSettingTable');
 export const ChangeToAudioReadMenu = () => call<null>('ChangeToAudioReadMenu');
 export const ChangeToAnalyzeMenu = (recentPaths: string[]) => call<null>('ChangeToAnalyzeMenu', recentPaths);
 export const ChangeToPrintoutMenu = () => call<null>('ChangeToPrintoutMenu');
+
+// Mark files.
+export const ReadMarkFile = (audioPath: string, markFilePath: string, groups: MarkGroup[]) =>
+  call<MarkFileData>('ReadMarkFile', audioPath, markFilePath, groups);
+export const WriteMarkFile = (marks: Mark[], groups: MarkGroup[], audioPath: string, markFilePath: string) =>
+  call<string>('WriteMarkFile', marks, groups, audioPath, markFilePath);

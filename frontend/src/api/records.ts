@@ -155,3 +155,26 @@ export interface SettingKind {
   file: string;
   fields: SettingField[];
 }
+
+// One mark: a labelled position (LenFrm 0) or range on the time axis of one open file.
+export interface Mark {
+  frame: number;
+  lenFrm: number;
+  label: string;
+  pan: number;
+  isLocked: boolean;
+  groupID: number;
+}
+
+// One entry of a file's mark-group list; `groupID` of a mark is its index.
+export interface MarkGroup {
+  isVisible: boolean;
+  label: string;
+  colorID: number;
+}
+
+// The result of reading a mark file; the keys are the field names.
+export interface MarkFileData {
+  MarkGroups: MarkGroup[];
+  Marks: Mark[];
+}
