@@ -6,9 +6,11 @@
 #include <memory>
 #include <sstream>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
+#include "support/wav_fixtures.h"
 
 namespace kelmiro::app {
 namespace {
@@ -44,20 +46,20 @@ std::vector<MarkGroup> defaultGroups() {
   return groups;
 }
 
+// Three open files made by sox: the worked examples' mono 16-bit 16 kHz audio, and two whose
+// format differs from it.
 class MarkFileTest : public ::testing::Test {
  protected:
-  // Registers an open file with the given format under `key`.
-  void open(const std::string& key, uint16_t channels, uint32_t rate, uint16_t bits) {
-    auto record = std::make_shared<Analysis>();
-    record->customWavFormat.NumChannels = channels;
-    record->customWavFormat.SampleRate = rate;
-    record->customWavFormat.BitsPerSample = bits;
-    app_.store(key, record);
-  }
   void SetUp() override {
-    open(kMono, 1, 16000, 16);
-    open(kStereo, 2, 16000, 16);
-    open(kCD, 1, 44100, 16);
+    mono_ = openSox("mono.wav", 1, 16000);
+    stereo_ = openSox("stereo.wav", 2, 16000);
+    cd_ = openSox("cd.wav", 1, 44100);
+  }
+  std::string openSox(const std::string& name, int channels, int rate) {
+    const auto path = dir_.file(name);
+    testing::soxSynth(path, "-b 16 -e signed", channels, rate);
+    EXPECT_TRUE(AddAnalysis(app_, path).has_value()) << path;
+    return path;
   }
   std::string put(const std::string& name, const std::string& bytes) {
     const auto path = dir_.file(name);
@@ -65,21 +67,19 @@ class MarkFileTest : public ::testing::Test {
     return path;
   }
   Result<MarkFileData> read(const std::string& name, const std::string& bytes,
-                            const std::string& audio = kMono,
+                            const std::string& audio = "",
                             const std::vector<MarkGroup>& groups = defaultGroups()) {
-    return ReadMarkFile(app_, audio, put(name, bytes), groups);
+    return ReadMarkFile(app_, audio.empty() ? mono_ : audio, put(name, bytes), groups);
   }
   std::string readError(const std::string& name, const std::string& bytes,
-                        const std::string& audio = kMono) {
+                        const std::string& audio = "") {
     auto result = read(name, bytes, audio);
     return result ? "(no error)" : result.error().text;
   }
 
-  static constexpr const char* kMono = "mono.wav";
-  static constexpr const char* kStereo = "stereo.wav";
-  static constexpr const char* kCD = "cd.wav";
-  App app_{"{}", {}, nullptr};
   testing::TempDir dir_;
+  App app_{"{}", {}, nullptr};
+  std::string mono_, stereo_, cd_;
 };
 
 TEST_F(MarkFileTest, WorkedExamplesReadWithTheirAudioAndAreRefusedWithOtherAudio) {
@@ -89,7 +89,7 @@ TEST_F(MarkFileTest, WorkedExamplesReadWithTheirAudioAndAreRefusedWithOtherAudio
   EXPECT_EQ(read("a.xk3", kXK3Example).value(), xk3);
   EXPECT_EQ(read("a.xmk", kXMKExample).value(), xmk);
   EXPECT_EQ(read("a.xk2", kXK2Example).value(), xk2);
-  for (const char* audio : {kStereo, kCD}) {
+  for (const auto& audio : {stereo_, cd_}) {
     EXPECT_EQ(readError("a.xk3", kXK3Example, audio), "error: different audio formats");
     EXPECT_EQ(readError("a.xmk", kXMKExample, audio), "error: different audio formats");
     EXPECT_EQ(readError("a.xk2", kXK2Example, audio), "error: different audio formats");
@@ -178,7 +178,7 @@ TEST_F(MarkFileTest, DispatchChoosesTheReaderByTheExtensionAlone) {
   EXPECT_EQ(read("data.old\\labels", text).value(), asText);
 
   // The binary readers return the file's groups, not the view's.
-  EXPECT_EQ(read("a.xk3", kXK3Example, kMono, {{false, "mine", 5}}).value().MarkGroups,
+  EXPECT_EQ(read("a.xk3", kXK3Example, mono_, {{false, "mine", 5}}).value().MarkGroups,
             (std::vector<MarkGroup>{{true, "Color1", 0}}));
   // An XK3 file under a text extension goes to the text reader.
   EXPECT_EQ(readError("a.txt", kXK3Example),
@@ -192,7 +192,7 @@ TEST_F(MarkFileTest, DispatchChoosesTheReaderByTheExtensionAlone) {
 
   // The file is opened before its extension is looked at.
   const auto missing = dir_.file("missing.doc");
-  auto result = ReadMarkFile(app_, kMono, missing, {});
+  auto result = ReadMarkFile(app_, mono_, missing, {});
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().text, "open " + missing + ": No such file or directory");
 }
@@ -222,7 +222,7 @@ TEST_F(MarkFileTest, TextLinesBecomePointMarksInTheirGroups) {
     EXPECT_EQ(result->MarkGroups, defaultGroups());
   }
   // With no groups at all, every mark is in group 0 and the group list stays empty.
-  EXPECT_EQ(read("t.txt", "x\t5\tA\tColor3\n", kMono, {}).value(),
+  EXPECT_EQ(read("t.txt", "x\t5\tA\tColor3\n", mono_, {}).value(),
             (MarkFileData{{}, {{5, 0, "A", 0, false, 0}}}));
 }
 
@@ -254,15 +254,15 @@ TEST_F(MarkFileTest, WritesTheXK3LayoutByteForByteAndReadsItBack) {
   const std::vector<MarkGroup> groups{{true, "Color1", 0}};
   const std::vector<Mark> marks{{1000, 0, "A", 0, false, 0}};
   const auto path = dir_.file("a.xk3");
-  EXPECT_EQ(WriteMarkFile(app_, marks, groups, kMono, path).value(), path);
+  EXPECT_EQ(WriteMarkFile(app_, marks, groups, mono_, path).value(), path);
   EXPECT_EQ(testing::readFileBytes(path), kXK3Example);
-  EXPECT_EQ(ReadMarkFile(app_, kMono, path, {}).value(), (MarkFileData{groups, marks}));
+  EXPECT_EQ(ReadMarkFile(app_, mono_, path, {}).value(), (MarkFileData{groups, marks}));
 
   // Empty lists give the 30-byte header alone.
-  ASSERT_TRUE(WriteMarkFile(app_, {}, {}, kStereo, path).has_value());
+  ASSERT_TRUE(WriteMarkFile(app_, {}, {}, stereo_, path).has_value());
   EXPECT_EQ(testing::readFileBytes(path), kXK3Example.substr(0, 12) + std::string(8, '\0') +
                                               hexBytes("02 00") + kXK3Example.substr(22, 8));
-  EXPECT_EQ(ReadMarkFile(app_, kStereo, path, defaultGroups()).value(), MarkFileData{});
+  EXPECT_EQ(ReadMarkFile(app_, stereo_, path, defaultGroups()).value(), MarkFileData{});
 }
 
 TEST_F(MarkFileTest, WrittenFieldsComeBackAsTheFormatStoresThem) {
@@ -273,20 +273,20 @@ TEST_F(MarkFileTest, WrittenFieldsComeBackAsTheFormatStoresThem) {
       {7, 3, "x", 5, false, 0},  // a pan without a code is stored as 0
   };
   const auto path = dir_.file("fields.xk3");
-  ASSERT_TRUE(WriteMarkFile(app_, marks, groups, kCD, path).has_value());
+  ASSERT_TRUE(WriteMarkFile(app_, marks, groups, cd_, path).has_value());
   auto expected = marks;
   expected[2].Pan = 0;
-  EXPECT_EQ(ReadMarkFile(app_, kCD, path, {}).value(), (MarkFileData{groups, expected}));
+  EXPECT_EQ(ReadMarkFile(app_, cd_, path, {}).value(), (MarkFileData{groups, expected}));
   // The group label is Shift JIS on disk.
   EXPECT_NE(testing::readFileBytes(path).find("\x82\xA0\x82\xA2\x81\x60"), std::string::npos);
 }
 
 TEST_F(MarkFileTest, WriteIsXK3WhateverTheExtension) {
   const auto path = dir_.file("labels.txt");
-  ASSERT_TRUE(WriteMarkFile(app_, {{1000, 0, "A", 0, false, 0}}, {{true, "Color1", 0}}, kMono, path)
+  ASSERT_TRUE(WriteMarkFile(app_, {{1000, 0, "A", 0, false, 0}}, {{true, "Color1", 0}}, mono_, path)
                   .has_value());
   EXPECT_EQ(testing::readFileBytes(path), kXK3Example);
-  auto back = ReadMarkFile(app_, kMono, path, {});
+  auto back = ReadMarkFile(app_, mono_, path, {});
   ASSERT_FALSE(back.has_value());
   EXPECT_EQ(back.error().text, "error: the number of columns in label data is incorrect");
 }
@@ -306,25 +306,25 @@ TEST_F(MarkFileTest, RefusedWritesKeepTheExistingFile) {
   } cases[] = {
       {{{4294967296, 0, "A", 0, false, 0}},
        {},
-       kMono,
+       mono_,
        "error: casting 4294967296 to 32 will cause an overflow;"},
       {{{0, 4294967296, "A", 0, false, 0}},
        {},
-       kMono,
+       mono_,
        "error: casting 4294967296 to 32 will cause an overflow;"},
       {{{0, 0, "A", 0, false, 4294967296}},
        {},
-       kMono,
+       mono_,
        "error: casting 4294967296 to 32 will cause an overflow;"},
       {{{0, 0, kanji40000, 0, false, 0}},
        {},
-       kMono,
+       mono_,
        "error: casting 80000 to 16 will cause an overflow;"},
       {{},
        {{true, "G", 4294967296}},
-       kMono,
+       mono_,
        "error: casting 4294967296 to 32 will cause an overflow;"},
-      {{}, {{true, "😀", 0}}, kMono, "error: [😀] cannot be encoded in Shift JIS"},
+      {{}, {{true, "😀", 0}}, mono_, "error: [😀] cannot be encoded in Shift JIS"},
       {{{0, 0, "A", 0, false, 0}}, {}, "closed.wav", "error: audio does not exist"},
   };
   const auto path = put("keep.xk3", kXK3Example);
@@ -336,9 +336,29 @@ TEST_F(MarkFileTest, RefusedWritesKeepTheExistingFile) {
   }
 
   const auto unreachable = dir_.file("missing/a.xk3");
-  auto result = WriteMarkFile(app_, {}, {}, kMono, unreachable);
+  auto result = WriteMarkFile(app_, {}, {}, mono_, unreachable);
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().text, "open " + unreachable + ": no such file or directory");
+}
+
+// Reads and writes on several threads at once; run under ThreadSanitizer too.
+TEST_F(MarkFileTest, ConcurrentReadsAndWritesOfDifferentFilesDoNotInterfere) {
+  std::vector<std::thread> threads;
+  std::vector<int> failures(4, 0);
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([this, t, &failures] {
+      const auto path = dir_.file("thread" + std::to_string(t) + ".xk3");
+      for (int i = 0; i < 50; ++i) {
+        const MarkFileData data{{{true, "グループ" + std::to_string(t), t}},
+                                {{i, 0, "ラベル" + std::to_string(i), 0, false, 0}}};
+        auto written = WriteMarkFile(app_, data.Marks, data.MarkGroups, mono_, path);
+        auto back = ReadMarkFile(app_, mono_, path, {});
+        if (!written || !back || *back != data) ++failures[t];
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, std::vector<int>(4, 0));
 }
 
 }  // namespace
