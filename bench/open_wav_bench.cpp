@@ -1,15 +1,18 @@
 // Opening a WAV file (AddAnalysis: read, decode into buffers, register) against sox reading the
 // same file into /dev/null, in one run. Usage: open_wav_bench FILE.wav [benchmark flags]
 // Counters: the resident memory after opening, and its growth, as multiples of the file's raw
-// sample data.
+// sample data. After the runs it prints the median times and their ratio.
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <fstream>
 #include <iostream>
+#include <map>
 #include <string>
+#include <vector>
 
 #include "app/app.h"
 
@@ -57,6 +60,29 @@ void SoxToDevNull(benchmark::State& state) {
   }
 }
 
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// The console report, plus every repetition's time and counters kept for the summary.
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      const std::string name = run.run_name.function_name;
+      times[name].push_back(run.GetAdjustedRealTime());
+      for (const auto& [key, counter] : run.counters) counters[name + "." + key].push_back(counter);
+    }
+  }
+
+  std::map<std::string, std::vector<double>> times;
+  std::map<std::string, std::vector<double>> counters;
+};
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -74,7 +100,18 @@ int main(int argc, char** argv) {
       ->Unit(benchmark::kMillisecond)
       ->UseRealTime()
       ->Iterations(1);
-  benchmark::RunSpecifiedBenchmarks();
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
   benchmark::Shutdown();
+  const auto& ours = reporter.times["OpenWithAddAnalysis"];
+  const auto& sox = reporter.times["SoxToDevNull"];
+  if (ours.empty() || sox.empty()) return 1;
+  std::printf("\nmedian of %zu runs: AddAnalysis %.1f ms, sox %.1f ms\n", ours.size(), median(ours),
+              median(sox));
+  std::printf("time ratio (ours / sox): %.2f\n", median(ours) / median(sox));
+  std::printf("resident after opening / raw PCM: %.3f\n",
+              median(reporter.counters["OpenWithAddAnalysis.rss_per_pcm"]));
+  std::printf("resident growth / raw PCM:        %.3f\n",
+              median(reporter.counters["OpenWithAddAnalysis.growth_per_pcm"]));
   return 0;
 }
