@@ -1,6 +1,7 @@
 #include "app/app.h"
 #include "app/markfile.h"
 #include "app/menu.h"
+#include "app/resample.h"
 #include "app/setting.h"
 #include "shell/binding.h"
 
@@ -44,6 +45,7 @@ const std::map<std::string, Operation>& operationTable() {
       {"ChangeToPrintoutMenu", bindOperation(&app::ChangeToPrintoutMenu)},
       {"ReadMarkFile", bindOperation(&app::ReadMarkFile)},
       {"WriteMarkFile", bindOperation(&app::WriteMarkFile)},
+      {"ConvertSamplingRate", bindOperation(&app::ConvertSamplingRate)},
   };
   return table;
 }
