@@ -115,3 +115,12 @@ export const ReadMarkFile = (audioPath: string, markFilePath: string, groups: Ma
   call<MarkFileData>('ReadMarkFile', audioPath, markFilePath, groups);
 export const WriteMarkFile = (marks: Mark[], groups: MarkGroup[], audioPath: string, markFilePath: string) =>
   call<string>('WriteMarkFile', marks, groups, audioPath, markFilePath);
+
+// Sampling-rate conversion.
+export const ConvertSamplingRate = (
+  path: string,
+  targetRate: number,
+  passFraction: number,
+  rippleDb: number,
+  stopGainDb: number,
+) => call<null>('ConvertSamplingRate', path, targetRate, passFraction, rippleDb, stopGainDb);
