@@ -12,54 +12,73 @@ namespace {
 // Reads the input in order; places with no input left become zeros.
 class Reader {
  public:
-  explicit Reader(std::span<const int32_t> input) : input_(input) {}
+  explicit Reader(std::span<const int16_t> input) : input_(input) {}
 
   // Fills dst, returning how many places got input.
-  int64_t read(std::span<int32_t> dst) {
+  int64_t read(std::span<int16_t> dst) {
     const size_t n = std::min(dst.size(), input_.size() - pos_);
     std::copy_n(input_.begin() + static_cast<std::ptrdiff_t>(pos_), n, dst.begin());
-    std::fill(dst.begin() + static_cast<std::ptrdiff_t>(n), dst.end(), 0);
+    std::fill(dst.begin() + static_cast<std::ptrdiff_t>(n), dst.end(), int16_t{0});
     pos_ += n;
     return static_cast<int64_t>(n);
   }
 
  private:
-  std::span<const int32_t> input_;
+  std::span<const int16_t> input_;
   size_t pos_ = 0;
 };
 
-// w * a + (1 - w) * b with w = j / p, truncated toward zero as the engine stores it.
-int32_t crossFade(int32_t a, int32_t b, int64_t j, int64_t p) {
+// w * a + (1 - w) * b with w = j / p, truncated toward zero as the engine stores it; a convex
+// mix of two 16-bit values stays one.
+int16_t crossFade(int16_t a, int16_t b, int64_t j, int64_t p) {
   const double w = static_cast<double>(j) / static_cast<double>(p);
-  return static_cast<int32_t>(w * a + (1 - w) * b);
+  return static_cast<int16_t>(w * a + (1 - w) * b);
 }
 
-}  // namespace
+// The AMDF of one lag, given up as soon as it reaches limit (the sum only grows). Fixed chunks
+// of 64 let the compiler vectorise the differences; a chunk's sum fits 32 bits.
+int64_t amdf(const int16_t* x, int64_t lag, int64_t wndlen, int64_t limit) {
+  constexpr int64_t kChunk = 64;
+  const int16_t* y = x + lag;
+  int64_t sum = 0;
+  int64_t k = 0;
+  for (; k + kChunk <= wndlen && sum < limit; k += kChunk) {
+    int32_t part = 0;
+    for (int64_t i = 0; i < kChunk; ++i) part += std::abs(int32_t{y[k + i]} - x[k + i]);
+    sum += part;
+  }
+  for (; k < wndlen && sum < limit; ++k) sum += std::abs(int32_t{y[k]} - x[k]);
+  return sum;
+}
 
-int64_t amdfPitch(int64_t pitmin, int64_t pitmax, int64_t wndlen, std::span<const int32_t> x) {
+// The AMDF minimum, searched from `first` (a good guess sets a low bar early, so that most
+// other lags are given up after a few chunks) and then over the rest. A lag wins with a smaller
+// sum, or an equal one when it is shorter, so the answer is that of the search in order.
+int64_t searchPitch(int64_t pitmin, int64_t pitmax, int64_t wndlen, std::span<const int16_t> x,
+                    int64_t first) {
   if (static_cast<int64_t>(x.size()) < pitmax + wndlen || pitmin < 1 || pitmax < 1 ||
       pitmin >= pitmax) {
     return -1;
   }
-  // A lag's sum only grows, so it is abandoned as soon as it reaches the best so far: only a
-  // strictly smaller sum may replace the best. The answer is that of the full search.
-  constexpr int64_t kChunk = 64;
-  int64_t best = std::numeric_limits<int64_t>::max();
-  int64_t bestLag = -1;
+  first = std::clamp(first, pitmin, pitmax);
+  int64_t bestLag = first;
+  int64_t best = amdf(x.data(), first, wndlen, std::numeric_limits<int64_t>::max());
   for (int64_t lag = pitmin; lag <= pitmax; ++lag) {
-    const int32_t* a = x.data();
-    const int32_t* b = x.data() + lag;
-    int64_t sum = 0;
-    for (int64_t k0 = 0; k0 < wndlen && sum < best; k0 += kChunk) {
-      const int64_t k1 = std::min(k0 + kChunk, wndlen);
-      for (int64_t k = k0; k < k1; ++k) sum += std::abs(int64_t{b[k]} - a[k]);
-    }
-    if (sum < best) {
+    if (lag == first) continue;
+    const int64_t limit = lag < bestLag ? best + 1 : best;
+    const int64_t sum = amdf(x.data(), lag, wndlen, limit);
+    if (sum < limit) {
       best = sum;
       bestLag = lag;
     }
   }
   return bestLag;
+}
+
+}  // namespace
+
+int64_t amdfPitch(int64_t pitmin, int64_t pitmax, int64_t wndlen, std::span<const int16_t> x) {
+  return searchPitch(pitmin, pitmax, wndlen, x, pitmin);
 }
 
 Status Picola::initializeParams() {
@@ -83,7 +102,7 @@ Status Picola::initializeParams() {
   return {};
 }
 
-Result<IntBuffer> Picola::DoTsm(const Format& format, std::span<const int32_t> samples,
+Result<IntBuffer> Picola::DoTsm(const Format& format, std::span<const int16_t> samples,
                                 int64_t sourceBitDepth) {
   IntBuffer out{format, {}, sourceBitDepth};
   if (auto ready = initializeParams(); !ready) return std::unexpected(ready.error());
@@ -91,8 +110,8 @@ Result<IntBuffer> Picola::DoTsm(const Format& format, std::span<const int32_t> s
     out.data.assign(samples.begin(), samples.end());
     return out;
   }
-  std::vector<int32_t> x(static_cast<size_t>(bufLen));
-  const std::span<int32_t> buf(x);
+  std::vector<int16_t> x(static_cast<size_t>(bufLen));
+  const std::span<int16_t> buf(x);
   auto append = [&](int64_t n) { out.data.insert(out.data.end(), x.begin(), x.begin() + n); };
   // Moves x left by n and reads n new samples into the freed places; false when the input ran
   // out, with `lacking` the places left without input.
@@ -105,8 +124,10 @@ Result<IntBuffer> Picola::DoTsm(const Format& format, std::span<const int32_t> s
   };
 
   if (static_cast<int64_t>(samples.size()) >= bufLen) {
+    // The pitch changes slowly: the last period is where the search starts.
+    int64_t p = pitmin;
     for (;;) {
-      const int64_t p = amdfPitch(pitmin, pitmax, wndlen, x);
+      p = searchPitch(pitmin, pitmax, wndlen, x, p);
       if (p < 1) {
         return fail(
             util::formatMessage("pitch <= 0: %d, pitmin: %d, pitmax: %d, wndlen: %d, len: %d", p,

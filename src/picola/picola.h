@@ -18,7 +18,7 @@ struct Format {
 // along, not used).
 struct IntBuffer {
   Format format;
-  std::vector<int32_t> data;
+  std::vector<int16_t> data;
   int64_t sourceBitDepth = 0;
 };
 
@@ -47,12 +47,12 @@ struct Picola {
 
   // Runs the engine over the whole list. An input shorter than the working buffer comes back
   // unchanged; so does every input at ratio 1.
-  Result<IntBuffer> DoTsm(const Format& format, std::span<const int32_t> samples,
+  Result<IntBuffer> DoTsm(const Format& format, std::span<const int16_t> samples,
                           int64_t sourceBitDepth);
 };
 
 // The lag in [pitmin, pitmax] with the smallest sum of |x[k + lag] - x[k]| over k < wndlen (the
 // shorter lag on a tie), or -1 when x is shorter than pitmax + wndlen or the lags make no range.
-int64_t amdfPitch(int64_t pitmin, int64_t pitmax, int64_t wndlen, std::span<const int32_t> x);
+int64_t amdfPitch(int64_t pitmin, int64_t pitmax, int64_t wndlen, std::span<const int16_t> x);
 
 }  // namespace kelmiro::picola

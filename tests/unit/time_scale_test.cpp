@@ -16,10 +16,10 @@ namespace {
 
 using picola::Picola;
 
-std::vector<int32_t> tone(double hz, int64_t rate, int64_t n, double amplitude = 12000) {
-  std::vector<int32_t> x(static_cast<size_t>(n));
+std::vector<int16_t> tone(double hz, int64_t rate, int64_t n, double amplitude = 12000) {
+  std::vector<int16_t> x(static_cast<size_t>(n));
   for (int64_t i = 0; i < n; ++i) {
-    x[static_cast<size_t>(i)] = static_cast<int32_t>(
+    x[static_cast<size_t>(i)] = static_cast<int16_t>(
         std::lround(amplitude * std::sin(2 * std::numbers::pi * hz * i / rate)));
   }
   return x;
@@ -27,7 +27,7 @@ std::vector<int32_t> tone(double hz, int64_t rate, int64_t n, double amplitude =
 
 // Speech of a few seconds from espeak-ng at its own 22050 Hz, on the 16-bit scale. Spoken on
 // one pitch, so that the pitch the output should keep is one number.
-std::vector<int32_t> speech() {
+std::vector<int16_t> speech() {
   testing::TempDir dir;
   const auto path = dir.file("speech.wav");
   const auto made = testing::runCommand(
@@ -35,12 +35,12 @@ std::vector<int32_t> speech() {
       "' '<speak><prosody range=\"0\">The quick brown fox jumps over the lazy dog near the "
       "bank of the river.</prosody></speak>' 2>&1");
   EXPECT_EQ(made.exitCode, 0) << made.out;
-  auto x = testing::soxDecode(path);
-  for (auto& v : x) v >>= 16;
+  std::vector<int16_t> x;
+  for (const int32_t v : testing::soxDecode(path)) x.push_back(static_cast<int16_t>(v >> 16));
   return x;
 }
 
-Result<picola::IntBuffer> runPicola(double ratio, int64_t rate, const std::vector<int32_t>& x) {
+Result<picola::IntBuffer> runPicola(double ratio, int64_t rate, const std::vector<int16_t>& x) {
   Picola engine{.ratio = ratio, .sampleRate = rate, .channels = 1, .audioFormat = 1};
   return engine.DoTsm({.NumChannels = 1, .SampleRate = rate}, x, 16);
 }
@@ -48,7 +48,7 @@ Result<picola::IntBuffer> runPicola(double ratio, int64_t rate, const std::vecto
 // The period of a stretch by normalised autocorrelation over lags of 50 to 500 Hz: the
 // shortest lag that is a local peak within 2 % of the best, refined by a parabola through the
 // peak; 0 when the stretch is not clearly periodic.
-double periodOf(std::span<const int32_t> x, int64_t rate) {
+double periodOf(std::span<const int16_t> x, int64_t rate) {
   const int64_t lo = rate / 500, hi = rate / 50;
   const int64_t n = static_cast<int64_t>(x.size()) - hi;
   if (n <= 0) return 0;
@@ -72,7 +72,7 @@ double periodOf(std::span<const int32_t> x, int64_t rate) {
 }
 
 // The median period of the clearly periodic 40 ms frames, every 20 ms.
-double medianPeriod(const std::vector<int32_t>& x, int64_t rate) {
+double medianPeriod(const std::vector<int16_t>& x, int64_t rate) {
   std::vector<double> periods;
   const size_t frame = static_cast<size_t>(rate / 25), hop = static_cast<size_t>(rate / 50);
   for (size_t a = 0; a + frame <= x.size(); a += hop) {
@@ -125,7 +125,7 @@ TEST(Picola, DerivesItsSearchRangeAndCopyRateAndRefusesBadSetups) {
 TEST(Picola, AmdfFindsTheLagOfTheFullSearchAndPrefersTheShorterOnTies) {
   // The full search, as the definition states it.
   auto fullSearch = [](int64_t pitmin, int64_t pitmax, int64_t wndlen,
-                       const std::vector<int32_t>& x) {
+                       const std::vector<int16_t>& x) {
     int64_t bestLag = -1, best = 0;
     for (int64_t lag = pitmin; lag <= pitmax; ++lag) {
       int64_t sum = 0;
@@ -135,7 +135,7 @@ TEST(Picola, AmdfFindsTheLagOfTheFullSearchAndPrefersTheShorterOnTies) {
     return bestLag;
   };
   std::mt19937 random(7);
-  std::uniform_int_distribution<int32_t> noise(-300, 300);
+  std::uniform_int_distribution<int16_t> noise(-300, 300);
   for (int trial = 0; trial < 50; ++trial) {
     const double hz = 60 + trial * 8;
     auto x = tone(hz, 16000, 640, 8000);
@@ -143,11 +143,11 @@ TEST(Picola, AmdfFindsTheLagOfTheFullSearchAndPrefersTheShorterOnTies) {
     ASSERT_EQ(picola::amdfPitch(32, 320, 320, x), fullSearch(32, 320, 320, x)) << hz;
   }
 
-  EXPECT_EQ(picola::amdfPitch(32, 320, 320, std::vector<int32_t>(640, 1000)), 32);
+  EXPECT_EQ(picola::amdfPitch(32, 320, 320, std::vector<int16_t>(640, 1000)), 32);
   // Period 50 exactly: lags 50, 100, 150 ... all give 0; the first wins.
   EXPECT_EQ(picola::amdfPitch(32, 320, 320, tone(320, 16000, 640)), 50);
 
-  const std::vector<int32_t> x(640, 0);
+  const std::vector<int16_t> x(640, 0);
   EXPECT_EQ(picola::amdfPitch(32, 320, 320, std::span(x).first(639)), -1);
   EXPECT_EQ(picola::amdfPitch(0, 320, 320, x), -1);
   EXPECT_EQ(picola::amdfPitch(320, 320, 320, x), -1);
@@ -158,7 +158,7 @@ TEST(Picola, LeavesRatioOneAndShortInputsAsTheyAre) {
   const auto x = tone(200, 16000, 5000);
   EXPECT_EQ(runPicola(1, 16000, x).value().data, x);
   // Shorter than the 640-sample working buffer: unchanged whatever the ratio.
-  const std::vector<int32_t> shortInput(x.begin(), x.begin() + 639);
+  const std::vector<int16_t> shortInput(x.begin(), x.begin() + 639);
   for (double ratio : {0.5, 2.0, 10.0})
     EXPECT_EQ(runPicola(ratio, 16000, shortInput)->data, shortInput);
   EXPECT_TRUE(runPicola(0.5, 16000, {})->data.empty());
@@ -169,16 +169,16 @@ TEST(Picola, LeavesRatioOneAndShortInputsAsTheyAre) {
 }
 
 TEST(Picola, StretchesAConstantSignalWithinOneOfItsValue) {
-  const std::vector<int32_t> x(16000, 1001);
+  const std::vector<int16_t> x(16000, 1001);
   const auto y = runPicola(2, 16000, x).value().data;
   // The last working buffer (640 samples) passes unchanged: 2n - 640.
   EXPECT_NEAR(static_cast<double>(y.size()), 2 * 16000 - 640, 320);
-  for (const int32_t v : y) ASSERT_LE(std::abs(v - 1001), 1);
+  for (const int16_t v : y) ASSERT_LE(std::abs(v - 1001), 1);
 }
 
 TEST(Picola, RefusesARateWithNoPitchRange) {
   // Below 500 Hz the shortest period searched is 0 samples.
-  const auto result = runPicola(2, 400, std::vector<int32_t>(100, 5));
+  const auto result = runPicola(2, 400, std::vector<int16_t>(100, 5));
   ASSERT_FALSE(result.has_value());
   EXPECT_EQ(result.error().text, "pitch <= 0: -1, pitmin: 0, pitmax: 8, wndlen: 8, len: 16");
 }
@@ -218,8 +218,8 @@ TEST(Picola, KeepsThePitchOfSpeechAtHalfAndDoubleSpeed) {
 TEST(ConvertForTCM, ReturnsSpeedOneAsGivenAndRefusesSpeedsOutOfRange) {
   const app::util::CustomWavFormat format{
       .InternalBits = 16, .NumChannels = 1, .SampleRate = 16000};
-  std::vector<int32_t> values = tone(200, 16000, 4000);
-  const int32_t* storage = values.data();
+  std::vector<int16_t> values = tone(200, 16000, 4000);
+  const int16_t* storage = values.data();
   auto same = app::dsp::ConvertForTCM(std::move(values), 1, format);
   ASSERT_TRUE(same.has_value());
   EXPECT_EQ(same->data(), storage);

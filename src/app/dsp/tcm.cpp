@@ -18,7 +18,7 @@ std::string oneDecimal(double value) {
 
 }  // namespace
 
-Result<std::vector<int32_t>> ConvertForTCM(std::vector<int32_t> values, double speed,
+Result<std::vector<int16_t>> ConvertForTCM(std::vector<int16_t> values, double speed,
                                            const util::CustomWavFormat& format) {
   if (values.empty() || speed == 1) return values;
   if (speed <= 0) {
