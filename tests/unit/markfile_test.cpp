@@ -338,7 +338,7 @@ TEST_F(MarkFileTest, RefusedWritesKeepTheExistingFile) {
   const auto unreachable = dir_.file("missing/a.xk3");
   auto result = WriteMarkFile(app_, {}, {}, mono_, unreachable);
   ASSERT_FALSE(result.has_value());
-  EXPECT_EQ(result.error().text, "open " + unreachable + ": no such file or directory");
+  EXPECT_EQ(result.error().text, "open " + unreachable + ": No such file or directory");
 }
 
 // Reads and writes on several threads at once; run under ThreadSanitizer too.

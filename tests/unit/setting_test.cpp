@@ -142,12 +142,12 @@ TEST_F(SettingFiles, AValueOfTheWrongKindOrBrokenJsonFailsTheRead) {
 TEST_F(SettingFiles, AMissingOrUnwritableFileReportsTheSystemsError) {
   auto read = GetPowerSettingFromFile(app);
   ASSERT_FALSE(read);
-  EXPECT_EQ(read.error().text, "open " + file("power.json") + ": no such file or directory");
+  EXPECT_EQ(read.error().text, "open " + file("power.json") + ": No such file or directory");
 
   fs::create_directories(file("power.json"));  // a folder where the file should be
   auto written = SavePowerSettingToFile(app, defaultSetting<PowerSetting>());
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error().text, "open " + file("power.json") + ": is a directory");
+  EXPECT_EQ(written.error().text, "open " + file("power.json") + ": Is a directory");
 }
 
 TEST_F(SettingFiles, AFloatThatJsonCannotHoldFailsTheSaveWithoutTouchingTheFile) {
@@ -250,7 +250,7 @@ TEST_F(AudioUsageFile, ATimeThatIsNotAnIntegerFailsTheWholeRead) {
   auto missing = GetAudioUsageDatesFromFile(app);
   ASSERT_FALSE(missing);
   EXPECT_EQ(missing.error().text,
-            "open " + file("audio-usage-date.txt") + ": no such file or directory");
+            "open " + file("audio-usage-date.txt") + ": No such file or directory");
 }
 
 }  // namespace

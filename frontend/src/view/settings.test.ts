@@ -28,7 +28,7 @@ describe('loading the settings', () => {
         return Response.json({ error: 'json: parse error at line 1, column 1' }, { status: 400 });
       }
       if (op === 'GetPowerSettingFromFile') {
-        return Response.json({ error: 'open power.json: no such file or directory' }, { status: 400 });
+        return Response.json({ error: 'open power.json: No such file or directory' }, { status: 400 });
       }
       return Response.json({ windowWidthMSec: 33 });
     });

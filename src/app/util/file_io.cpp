@@ -1,66 +1,34 @@
 #include "app/util/file_io.h"
 
-#include <fcntl.h>
-#include <unistd.h>
+#include <cstdint>
+#include <span>
 
-#include <cctype>
-#include <cerrno>
-#include <cstring>
-
-#include "app/util/text_format.h"
+#include "app/util/file.h"
 
 namespace kelmiro::util {
-namespace {
-
-// "open /a/b: no such file or directory": the operation, the path and the system's reason.
-Error systemError(std::string_view operation, const std::string& path, int code) {
-  std::string reason = std::strerror(code);
-  if (!reason.empty()) reason[0] = static_cast<char>(std::tolower(reason[0]));
-  return Error{formatMessage("%s %s: %s", operation, path, reason)};
-}
-
-// Closes the descriptor on every way out.
-class Descriptor {
- public:
-  explicit Descriptor(int fd) : fd_(fd) {}
-  ~Descriptor() {
-    if (fd_ >= 0) ::close(fd_);
-  }
-  Descriptor(const Descriptor&) = delete;
-  Descriptor& operator=(const Descriptor&) = delete;
-  int get() const { return fd_; }
-
- private:
-  int fd_;
-};
-
-}  // namespace
 
 Result<std::string> readWholeFile(const std::string& path) {
-  Descriptor file(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
-  if (file.get() < 0) return std::unexpected(systemError("open", path, errno));
-  std::string out;
-  char buffer[65536];
+  auto file = app::util::File::openForReading(path);
+  if (!file) return std::unexpected(file.error());
+  // Sized from the file, but read on to the end in case it grew meanwhile.
+  std::string out(file->size(), '\0');
+  size_t have = 0;
   for (;;) {
-    const ssize_t n = ::read(file.get(), buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(systemError("read", path, errno));
-    if (n == 0) return out;
-    out.append(buffer, static_cast<size_t>(n));
+    if (have == out.size()) out.resize(out.size() + 4096);
+    const auto n = file->readAt(
+        have, std::span(reinterpret_cast<uint8_t*>(out.data()) + have, out.size() - have));
+    if (!n) return std::unexpected(n.error());
+    if (*n == 0) break;
+    have += *n;
   }
+  out.resize(have);
+  return out;
 }
 
 Status writeWholeFile(const std::string& path, std::string_view bytes) {
-  Descriptor file(::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644));
-  if (file.get() < 0) return std::unexpected(systemError("open", path, errno));
-  // One write call in the normal case; the loop only finishes a write the system cut short.
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(file.get(), bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) return std::unexpected(systemError("write", path, errno));
-    bytes.remove_prefix(static_cast<size_t>(n));
-  }
-  return {};
+  auto file = app::util::File::create(path);
+  if (!file) return std::unexpected(file.error());
+  return file->write(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
 }
 
 }  // namespace kelmiro::util
