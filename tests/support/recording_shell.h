@@ -46,6 +46,11 @@ class RecordingShell final : public shell::Shell {
     std::lock_guard lock(mutex_);
     return menu_;
   }
+  // How many menus were set so far.
+  int menuSets() const {
+    std::lock_guard lock(mutex_);
+    return menuSets_;
+  }
   std::vector<bool> fullScreens() const {
     std::lock_guard lock(mutex_);
     return fullScreens_;
@@ -86,6 +91,7 @@ class RecordingShell final : public shell::Shell {
   void setMenu(const nlohmann::json& menu) override {
     std::lock_guard lock(mutex_);
     menu_ = menu;
+    ++menuSets_;
   }
   void setFullScreen(bool on) override {
     std::lock_guard lock(mutex_);
@@ -114,6 +120,7 @@ class RecordingShell final : public shell::Shell {
   std::vector<shell::FileDialogRequest> dialogs_;
   std::vector<std::pair<std::string, nlohmann::json>> events_;
   nlohmann::json menu_;
+  int menuSets_ = 0;
   std::vector<bool> fullScreens_;
   int prints_ = 0;
   int quits_ = 0;

@@ -4,7 +4,7 @@
 
 #include <set>
 
-#include "support/fake_shell.h"
+#include "support/recording_shell.h"
 
 namespace kelmiro::app {
 namespace {
@@ -91,7 +91,7 @@ TEST(Menu, TheRecentFilesSubmenuListsThePathsNewestFirst) {
 }
 
 TEST(Menu, AChangeBuildsTheMenuOnlyWhenItDiffersFromTheShownOne) {
-  testing::FakeShell shell;
+  testing::RecordingShell shell;
   App app("{}", {}, nullptr);
   ChangeToAudioReadMenu(app);  // no shell yet: nothing shown, nothing recorded
   EXPECT_EQ(app.currentMenu, kNoMenu);
@@ -99,20 +99,20 @@ TEST(Menu, AChangeBuildsTheMenuOnlyWhenItDiffersFromTheShownOne) {
   app.Ctx = &shell;
   ChangeToPrintoutMenu(app);
   ChangeToPrintoutMenu(app);
-  ASSERT_EQ(shell.menus.size(), 1u);
-  EXPECT_EQ(shell.menus[0], buildMenu(kPrintoutMenu));
+  EXPECT_EQ(shell.menuSets(), 1);
+  EXPECT_EQ(shell.menu(), buildMenu(kPrintoutMenu));
 
   ChangeToAnalyzeMenu(app, {"/a.wav"});
   ChangeToAnalyzeMenu(app, {"/a.wav"});
-  EXPECT_EQ(shell.menus.size(), 2u);
+  EXPECT_EQ(shell.menuSets(), 2);
   // A new recent list reaches a menu that is already shown.
   ChangeToAnalyzeMenu(app, {"/b.wav", "/a.wav"});
-  ASSERT_EQ(shell.menus.size(), 3u);
-  EXPECT_EQ(shell.menus[2], buildMenu(kAnalyzeMenu, {"/b.wav", "/a.wav"}));
+  EXPECT_EQ(shell.menuSets(), 3);
+  EXPECT_EQ(shell.menu(), buildMenu(kAnalyzeMenu, {"/b.wav", "/a.wav"}));
 
   ChangeToAudioReadMenu(app);
   ChangeToAudioReadMenu(app);
-  ASSERT_EQ(shell.menus.size(), 4u);
+  EXPECT_EQ(shell.menuSets(), 4);
   EXPECT_EQ(app.currentMenu, kAudioReadMenu);
 }
 
