@@ -21,7 +21,9 @@ export function onConnection(listener: (open: boolean) => void): () => void {
   return () => stateListeners.delete(listener);
 }
 
-export function dispatchEvent(name: string, data: unknown): void {
+// Delivers an event to this page's listeners. The back end's events arrive here, and the page's
+// own toolbar and keys raise the same events through it.
+export function raiseEvent(name: string, data: unknown): void {
   for (const listener of listeners.get(name) ?? []) {
     try {
       listener(data);
@@ -44,7 +46,7 @@ export function connectEvents(url = '/events'): void {
       console.error(`malformed event: ${message.data}`);
       return;
     }
-    if (typeof event.name === 'string') dispatchEvent(event.name, event.data ?? null);
+    if (typeof event.name === 'string') raiseEvent(event.name, event.data ?? null);
   };
 }
 
