@@ -1,8 +1,15 @@
 #include "app/app.h"
+#include "app/cut_and_paste.h"
+#include "app/fade.h"
+#include "app/filter.h"
 #include "app/markfile.h"
 #include "app/menu.h"
+#include "app/normalize.h"
+#include "app/operation.h"
 #include "app/resample.h"
 #include "app/setting.h"
+#include "app/signal.h"
+#include "app/zero_cross.h"
 #include "shell/binding.h"
 
 namespace kelmiro::shell {
@@ -46,6 +53,24 @@ const std::map<std::string, Operation>& operationTable() {
       {"ReadMarkFile", bindOperation(&app::ReadMarkFile)},
       {"WriteMarkFile", bindOperation(&app::WriteMarkFile)},
       {"ConvertSamplingRate", bindOperation(&app::ConvertSamplingRate)},
+      {"Undo", bindOperation(&app::Undo)},
+      {"Cut", bindOperation(&app::Cut)},
+      {"Copy", bindOperation(&app::Copy)},
+      {"Delete", bindOperation(&app::Delete)},
+      {"Paste", bindOperation(&app::Paste)},
+      {"FadeIn", bindOperation(&app::FadeIn)},
+      {"FadeOut", bindOperation(&app::FadeOut)},
+      {"Reverse", bindOperation(&app::Reverse)},
+      {"Silence", bindOperation(&app::Silence)},
+      {"Normalize", bindOperation(&app::Normalize)},
+      {"Rectify", bindOperation(&app::Rectify)},
+      {"MoveingAverage", bindOperation(&app::MoveingAverage)},
+      {"Operate", bindOperation(&app::Operate)},
+      {"Emphasis", bindOperation(&app::Emphasis)},
+      {"Taper", bindOperation(&app::Taper)},
+      {"PassFilter", bindOperation(&app::PassFilter)},
+      {"GenerateSignal", bindOperation(&app::GenerateSignal)},
+      {"CalcZeroCross", bindOperation(&app::CalcZeroCross)},
   };
   return table;
 }

@@ -12,6 +12,7 @@ import type {
   Mark,
   MarkFileData,
   MarkGroup,
+  Pan,
   PowerSetting,
   SegmentSetting,
   SettingKind,
@@ -124,3 +125,89 @@ export const ConvertSamplingRate = (
   rippleDb: number,
   stopGainDb: number,
 ) => call<null>('ConvertSamplingRate', path, targetRate, passFraction, rippleDb, stopGainDb);
+
+// Edit history and clipboard: frame ranges are [startFrm, endFrm); pan -1 left, 0 both, 1 right.
+export const Undo = (key: string) => call<[number, number]>('Undo', key);
+export const Cut = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('Cut', key, startFrm, endFrm, pan);
+export const Copy = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('Copy', key, startFrm, endFrm, pan);
+export const Delete = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('Delete', key, startFrm, endFrm, pan);
+export const Paste = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<number>('Paste', key, startFrm, endFrm, pan);
+
+// Range effects, emphasis, taper and filters: each one undoable edit.
+export const FadeIn = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('FadeIn', key, startFrm, endFrm, pan);
+export const FadeOut = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('FadeOut', key, startFrm, endFrm, pan);
+export const Reverse = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('Reverse', key, startFrm, endFrm, pan);
+export const Silence = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('Silence', key, startFrm, endFrm, pan);
+export const Normalize = (key: string, startFrm: number, endFrm: number, percent: number, pan: Pan) =>
+  call<null>('Normalize', key, startFrm, endFrm, percent, pan);
+export const Rectify = (key: string, startFrm: number, endFrm: number, pan: Pan) =>
+  call<null>('Rectify', key, startFrm, endFrm, pan);
+export const MoveingAverage = (
+  key: string,
+  startFrm: number,
+  endFrm: number,
+  window: string,
+  length: number,
+  pan: Pan,
+) => call<null>('MoveingAverage', key, startFrm, endFrm, window, length, pan);
+export const Operate = (
+  key: string,
+  startFrm: number,
+  endFrm: number,
+  value: number,
+  operation: 'add' | 'sub' | 'mult' | 'div',
+  pan: Pan,
+) => call<null>('Operate', key, startFrm, endFrm, value, operation, pan);
+export const Emphasis = (
+  key: string,
+  startFrm: number,
+  endFrm: number,
+  factor: number,
+  kind: 'pre-emphasis' | 'de-emphasis',
+  pan: Pan,
+) => call<null>('Emphasis', key, startFrm, endFrm, factor, kind, pan);
+export const Taper = (
+  key: string,
+  startFrm: number,
+  endFrm: number,
+  shape: 'LINEAR' | 'PARABOLA' | 'SINE' | 'SINC',
+  startFactor: number,
+  endFactor: number,
+  topFactor: number,
+  headMSec: number,
+  tailMSec: number,
+  pan: Pan,
+) => call<null>('Taper', key, startFrm, endFrm, shape, startFactor, endFactor, topFactor, headMSec, tailMSec, pan);
+export const PassFilter = (
+  key: string,
+  startFrm: number,
+  endFrm: number,
+  edgeHz: number,
+  cutoffHz: number,
+  rippleDb: number,
+  stopGainDb: number,
+  kind: 'lpf' | 'hpf',
+  pan: Pan,
+) => call<null>('PassFilter', key, startFrm, endFrm, edgeHz, cutoffHz, rippleDb, stopGainDb, kind, pan);
+
+// Signal generation ("pose" is the pause) and the zero-cross search.
+export const GenerateSignal = (
+  key: string,
+  startFrm: number,
+  endFrm: number,
+  durationMSec: number,
+  amplitudeDb: number,
+  frequencyHz: number,
+  kind: 'sin' | 'pulse' | 'noise' | 'rect' | 'tri' | 'saw' | 'pose',
+  pan: Pan,
+) => call<null>('GenerateSignal', key, startFrm, endFrm, durationMSec, amplitudeDb, frequencyHz, kind, pan);
+export const CalcZeroCross = (key: string, frame: number, pan: Pan, forward: boolean) =>
+  call<number>('CalcZeroCross', key, frame, pan, forward);

@@ -1,0 +1,140 @@
+#include "app/dsp/effect.h"
+
+#include <cmath>
+
+namespace kelmiro::app::dsp {
+namespace {
+
+// Outputs of the FIR computed together: each keeps its own sum in tap order (so the result is
+// that of the plain formula) while the loads of one tap serve all of them.
+constexpr int64_t kLanes = 8;
+
+// out[i] = sum over k of h[k] * in[i + L - 1 - k], for i < count; in holds count + L - 1 values.
+void convolve(const double* in, std::span<const double> h, double* out, int64_t count) {
+  const int64_t L = static_cast<int64_t>(h.size());
+  int64_t i = 0;
+  for (; i + kLanes <= count; i += kLanes) {
+    double acc[kLanes] = {};
+    const double* last = in + i + L - 1;
+    for (int64_t k = 0; k < L; ++k) {
+      const double tap = h[static_cast<size_t>(k)];
+      const double* x = last - k;
+      for (int64_t lane = 0; lane < kLanes; ++lane) acc[lane] += tap * x[lane];
+    }
+    std::copy_n(acc, kLanes, out + i);
+  }
+  for (; i < count; ++i) {
+    double acc = 0;
+    const double* last = in + i + L - 1;
+    for (int64_t k = 0; k < L; ++k) acc += h[static_cast<size_t>(k)] * last[-k];
+    out[i] = acc;
+  }
+}
+
+}  // namespace
+
+void Fade(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm, bool fadeIn) {
+  const int64_t n = endFrm - startFrm;
+  const double step = 1.0 / static_cast<double>(n);
+  transform16Bit(samples, startFrm, endFrm, [&](int64_t offset, std::span<double> values) {
+    for (size_t j = 0; j < values.size(); ++j) {
+      const double ramp = static_cast<double>(offset + static_cast<int64_t>(j)) * step;
+      values[j] *= fadeIn ? ramp : 1 - ramp;
+    }
+  });
+}
+
+void Silence(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm) {
+  // 0 on the 16-bit scale is stored as every kind's silence level, as SetFromNormalized(0) does.
+  const std::vector<double> zeros(static_cast<size_t>(std::min(kEffectBlock, endFrm - startFrm)));
+  for (int64_t start = startFrm; start < endFrm; start += kEffectBlock) {
+    const auto n = static_cast<size_t>(std::min(kEffectBlock, endFrm - start));
+    samples.WriteFrom16Bit(start, std::span(zeros.data(), n));
+  }
+}
+
+Status Normalize(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
+                 double percent) {
+  const double positiveFull = 32767 * percent / 100;
+  const double negativeFull = 32768 * percent / 100;
+  double ratio = 0;
+  std::vector<double> block(static_cast<size_t>(std::min(kEffectBlock, endFrm - startFrm)));
+  for (int64_t start = startFrm; start < endFrm; start += kEffectBlock) {
+    const int64_t n = std::min(kEffectBlock, endFrm - start);
+    samples.ReadAs16Bit(start, start + n, block.data());
+    for (int64_t j = 0; j < n; ++j) {
+      const double v = block[static_cast<size_t>(j)];
+      const double r = std::abs(v) / (v >= 0 ? positiveFull : negativeFull);
+      if (r > ratio) ratio = r;
+    }
+  }
+  if (ratio == 0) return fail("error: division by zero");
+  Multiply(samples, startFrm, endFrm, 1 / ratio);
+  return {};
+}
+
+void Rectify(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm) {
+  const std::vector<double> zeros(static_cast<size_t>(std::min(kEffectBlock, endFrm - startFrm)));
+  std::vector<double> block(zeros.size());
+  for (int64_t start = startFrm; start < endFrm; start += kEffectBlock) {
+    const int64_t n = std::min(kEffectBlock, endFrm - start);
+    samples.ReadAs16Bit(start, start + n, block.data());
+    // Only runs of negative samples are written, so the others keep their stored values.
+    for (int64_t j = 0; j < n;) {
+      if (block[static_cast<size_t>(j)] >= 0) {
+        ++j;
+        continue;
+      }
+      int64_t run = j;
+      while (run < n && block[static_cast<size_t>(run)] < 0) ++run;
+      samples.WriteFrom16Bit(start + j, std::span(zeros.data(), static_cast<size_t>(run - j)));
+      j = run;
+    }
+  }
+}
+
+void Add(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm, double offset) {
+  transform16Bit(samples, startFrm, endFrm, [&](int64_t, std::span<double> values) {
+    for (double& v : values) v += offset;
+  });
+}
+
+void Multiply(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm, double factor) {
+  transform16Bit(samples, startFrm, endFrm, [&](int64_t, std::span<double> values) {
+    for (double& v : values) v *= factor;
+  });
+}
+
+void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
+               std::span<const double> h) {
+  const int64_t n = endFrm - startFrm;
+  const int64_t L = static_cast<int64_t>(h.size());
+  if (n == 0) return;
+  // Output i needs the inputs i + L/2 - (L - 1) ... i + L/2. The window holds them for one block
+  // of outputs, with `lead` zeros (or earlier inputs) before the block's first sample.
+  const int64_t lead = L == 0 ? 0 : L - 1 - L / 2;
+  const int64_t block = std::min(kEffectBlock, n);
+  std::vector<double> window(static_cast<size_t>(block + std::max<int64_t>(L - 1, 0)));
+  std::vector<double> out(static_cast<size_t>(block));
+  // Fills dst with the inputs [first, first + count) of the range, zero outside it.
+  auto fill = [&](int64_t first, int64_t count, double* dst) {
+    const int64_t from = std::clamp<int64_t>(first, 0, n);
+    const int64_t to = std::clamp<int64_t>(first + count, 0, n);
+    std::fill_n(dst, count, 0.0);
+    if (to > from) samples.ReadAs16Bit(startFrm + from, startFrm + to, dst + (from - first));
+  };
+  fill(-lead, static_cast<int64_t>(window.size()), window.data());
+  for (int64_t i0 = 0; i0 < n; i0 += block) {
+    const int64_t count = std::min(block, n - i0);
+    convolve(window.data(), h, out.data(), count);
+    // The next block's window before this block's outputs overwrite inputs it still needs.
+    if (i0 + block < n) {
+      const auto keep = static_cast<ptrdiff_t>(window.size()) - static_cast<ptrdiff_t>(block);
+      std::copy(window.end() - keep, window.end(), window.begin());
+      fill(i0 + block - lead + keep, block, window.data() + keep);
+    }
+    samples.WriteFrom16Bit(startFrm + i0, std::span(out.data(), static_cast<size_t>(count)));
+  }
+}
+
+}  // namespace kelmiro::app::dsp

@@ -1,0 +1,34 @@
+#include "app/signal.h"
+
+#include "app/dsp/signal.h"
+#include "app/edit_history.h"
+#include "app/util/text_format.h"
+
+namespace kelmiro::app {
+
+Status GenerateSignal(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
+                      double durationMSec, double amplitudeDb, double frequencyHz,
+                      const std::string& kind, int pan) {
+  auto record = lockForEdit(app, key);
+  if (!record) return std::unexpected(record.error());
+  auto target = editTarget(**record, pan);
+  if (!target) return std::unexpected(target.error());
+  if (auto checked = checkRange(*target, startFrm, endFrm, kSampleRangeMessage); !checked) {
+    return checked;
+  }
+  // A negative length has no signal to make, and would make the entry undo the wrong frames.
+  if (!(durationMSec >= 0)) {
+    return fail(
+        kelmiro::util::formatMessage("error: invalid value: duration %v msec;", durationMSec));
+  }
+  const util::CustomWavFormat& format = (*record)->customWavFormat;
+  const double fs = format.SampleRate;
+  const int64_t count = roundFrames(durationMSec * fs / 1000);
+  auto signal = dsp::CalcSignal(format.IsFloatAudio(), static_cast<int>(format.InternalBits), count,
+                                dsp::waveOf(kind), fs, frequencyHz, amplitudeDb);
+  if (!signal) return std::unexpected(signal.error());
+  replaceRange(**record, *target, startFrm, endFrm, Insertion{signal->get(), signal->get()}, count);
+  return {};
+}
+
+}  // namespace kelmiro::app
