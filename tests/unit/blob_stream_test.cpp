@@ -2,7 +2,10 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <thread>
 #include <vector>
 
 #include "support/test_support.h"
@@ -141,6 +144,36 @@ TEST(BlobStream, HandsEachBlobOutOnceAndForgetsEverythingOnClear) {
   EXPECT_FALSE(store.take(first).has_value());
   store.clear();
   EXPECT_FALSE(store.take(second).has_value());
+}
+
+TEST(BlobStream, ConcurrentBuildsTakesAndClearsKeepEveryBlobWhole) {
+  const auto left = buffer(false, 16, std::vector<double>(4000, 1234));
+  BlobStream store;
+  std::vector<std::thread> threads;
+  std::atomic<int> whole = 0, gone = 0;
+  for (int t = 0; t < 4; ++t) {
+    threads.emplace_back([&, t] {
+      for (int i = 0; i < 50; ++i) {
+        const auto id = store.UpdateBlob(left.get(), nullptr, format(1, 8000), true, 0, 4000,
+                                         i % 2 ? 1.0 : 1.5);
+        ASSERT_TRUE(id.has_value());
+        if (t == 0 && i % 10 == 0) store.clear();
+        const auto blob = store.take(*id);
+        if (!blob) {
+          ++gone;
+          continue;
+        }
+        const auto values = samplesOf(*blob);
+        ASSERT_EQ(u32At(*blob, 40), values.size() * 2);
+        ASSERT_TRUE(std::all_of(values.begin(), values.end(), [](int16_t v) { return v == 1234; }));
+        ++whole;
+      }
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  // Only a clear, never a lost update, takes a blob away: at most one per clear per thread.
+  EXPECT_LE(gone, 5 * 4);
+  EXPECT_EQ(whole + gone, 200);
 }
 
 }  // namespace

@@ -114,6 +114,12 @@ TEST(ResampleConvert, RefusesFormatsItCannotConvertAndDesignsThatDoNotExist) {
        {0.9, 1.0, 0, 80},
        "error: invalid value: order of FIR filter is 0"},
       {format(8000), format(0), kClipDesign, "error: invalid value: input 8000Hz; output 0Hz;"},
+      // Coprime rates: a design of 802 786 420 taps would not fit in memory; and one whose
+      // intermediate rate exceeds 64 bits has no length at all.
+      {format(8000), format(8000009), kClipDesign,
+       "error: invalid value: order of FIR filter is 802786420"},
+      {format(4294967291), format(4294967279), kClipDesign,
+       "error: invalid value: order of FIR filter is 0"},
   };
   for (const auto& c : cases) {
     const auto converted =

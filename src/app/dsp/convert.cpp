@@ -9,6 +9,10 @@
 namespace kelmiro::app::dsp {
 namespace {
 
+// The longest anti-alias filter designed: 2^24 taps (128 MiB of coefficients). The view's rates
+// need at most about 51 000.
+constexpr int32_t kMaxTaps = 1 << 24;
+
 // The dot product of a history window with one phase's coefficients. Four running sums let the
 // additions overlap; this loop is where a conversion spends its time.
 double dot(const double* x, const double* c, int64_t n) {
@@ -53,10 +57,21 @@ Status ResampleConvert::begin(const util::CustomWavFormat& source,
 }
 
 Status ResampleConvert::initConv() {
+  // The intermediate rate lcm(in, out) can exceed 64 bits for odd pairs; no design exists then.
+  const double fs =
+      static_cast<double>(up_) * static_cast<double>(down_) * static_cast<double>(gcd_);
   const double nyquist = std::min(inRate_, outRate_) / 2;
-  const auto h = GetFIRFilterCoefficients(
-      true, static_cast<double>(up_ * down_ * gcd_), design_.passFraction * nyquist,
-      design_.stopFraction * nyquist, design_.rippleDb, design_.stopGainDb);
+  const double pass = design_.passFraction * nyquist, stop = design_.stopFraction * nyquist;
+  // Rates with a tiny common divisor ask for designs of millions of taps; one too large to hold
+  // is refused before its tables are allocated.
+  const auto length = CalcFIROrder("lpf", fs / 1000, pass / 1000, stop / 1000, design_.rippleDb,
+                                   design_.stopGainDb);
+  if (length && *length > kMaxTaps) {
+    return fail(
+        kelmiro::util::formatMessage("error: invalid value: order of FIR filter is %v", *length));
+  }
+  const auto h =
+      GetFIRFilterCoefficients(true, fs, pass, stop, design_.rippleDb, design_.stopGainDb);
   if (!h) return std::unexpected(h.error());
   taps_ = static_cast<int64_t>(h->size());
   const int64_t T = (taps_ + up_ - 1) / up_;
@@ -74,17 +89,15 @@ Status ResampleConvert::initConv() {
   history_.assign(static_cast<size_t>(2 * T), 0.0);
   ringPos_ = T - 1;
 
-  // On the upsampled axis an input arrives at every multiple of U and an output leaves at
-  // every D-th position, ending at D - 1; the newest input then meets row (l mod U).
-  phases_.clear();
-  phases_.reserve(static_cast<size_t>(up_));
-  int64_t counted = 0;
-  for (int64_t l = 0; l < up_ * down_; ++l) {
-    if (l % up_ == 0) ++counted;
-    if (l % down_ == down_ - 1) {
-      phases_.push_back({counted, (l % up_) * T});
-      counted = 0;
-    }
+  // On the upsampled axis an input arrives at every multiple of U, and output j leaves at
+  // l = (j + 1) D - 1, when floor(l / U) + 1 inputs have arrived; the newest input then meets
+  // row (l mod U).
+  phases_.resize(static_cast<size_t>(up_));
+  int64_t arrived = 0;
+  for (int64_t j = 0; j < up_; ++j) {
+    const int64_t l = (j + 1) * down_ - 1;
+    phases_[static_cast<size_t>(j)] = {l / up_ + 1 - arrived, (l % up_) * T};
+    arrived = l / up_ + 1;
   }
   skip_ = ((taps_ - 1) / 2 - down_ + 1) / down_;
   return {};
