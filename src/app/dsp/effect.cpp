@@ -1,32 +1,64 @@
 #include "app/dsp/effect.h"
 
 #include <cmath>
+#include <cstring>
+
+// The convolution is compiled twice, for AVX2 and for the baseline, and the loader picks one
+// for the processor; where the platform cannot dispatch so, the baseline serves.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define KELMIRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KELMIRO_VECTOR_CLONES
+#endif
 
 namespace kelmiro::app::dsp {
 namespace {
 
-// Outputs of the FIR computed together: each keeps its own sum in tap order (so the result is
-// that of the plain formula) while the loads of one tap serve all of them.
-constexpr int64_t kLanes = 8;
+// Outputs of the FIR computed four side by side, 32 at a time. Each keeps its own sum in tap
+// order, so the result is that of the plain formula bit for bit, while one load of a tap serves
+// them all, and eight independent sums keep the adder busy while each waits for its last step.
+using Lanes = double __attribute__((vector_size(32)));
+constexpr int64_t kOutputsAtOnce = 32;
 
 // out[i] = sum over k of h[k] * in[i + L - 1 - k], for i < count; in holds count + L - 1 values.
-void convolve(const double* in, std::span<const double> h, double* out, int64_t count) {
-  const int64_t L = static_cast<int64_t>(h.size());
+KELMIRO_VECTOR_CLONES
+void convolve(const double* in, const double* h, int64_t L, double* out, int64_t count) {
   int64_t i = 0;
-  for (; i + kLanes <= count; i += kLanes) {
-    double acc[kLanes] = {};
+  for (; i + kOutputsAtOnce <= count; i += kOutputsAtOnce) {
+    Lanes s0{}, s1{}, s2{}, s3{}, s4{}, s5{}, s6{}, s7{};
     const double* last = in + i + L - 1;
     for (int64_t k = 0; k < L; ++k) {
-      const double tap = h[static_cast<size_t>(k)];
+      const double t = h[k];
+      const Lanes tap = {t, t, t, t};
+      Lanes x0, x1, x2, x3, x4, x5, x6, x7;
       const double* x = last - k;
-      for (int64_t lane = 0; lane < kLanes; ++lane) acc[lane] += tap * x[lane];
+      std::memcpy(&x0, x, sizeof x0);
+      std::memcpy(&x1, x + 4, sizeof x1);
+      std::memcpy(&x2, x + 8, sizeof x2);
+      std::memcpy(&x3, x + 12, sizeof x3);
+      std::memcpy(&x4, x + 16, sizeof x4);
+      std::memcpy(&x5, x + 20, sizeof x5);
+      std::memcpy(&x6, x + 24, sizeof x6);
+      std::memcpy(&x7, x + 28, sizeof x7);
+      s0 += tap * x0;
+      s1 += tap * x1;
+      s2 += tap * x2;
+      s3 += tap * x3;
+      s4 += tap * x4;
+      s5 += tap * x5;
+      s6 += tap * x6;
+      s7 += tap * x7;
     }
-    std::copy_n(acc, kLanes, out + i);
+    double* o = out + i;
+    for (const Lanes* s : {&s0, &s1, &s2, &s3, &s4, &s5, &s6, &s7}) {
+      std::memcpy(o, s, sizeof *s);
+      o += 4;
+    }
   }
   for (; i < count; ++i) {
     double acc = 0;
     const double* last = in + i + L - 1;
-    for (int64_t k = 0; k < L; ++k) acc += h[static_cast<size_t>(k)] * last[-k];
+    for (int64_t k = 0; k < L; ++k) acc += h[k] * last[-k];
     out[i] = acc;
   }
 }
@@ -126,7 +158,7 @@ void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t end
   fill(-lead, static_cast<int64_t>(window.size()), window.data());
   for (int64_t i0 = 0; i0 < n; i0 += block) {
     const int64_t count = std::min(block, n - i0);
-    convolve(window.data(), h, out.data(), count);
+    convolve(window.data(), h.data(), L, out.data(), count);
     // The next block's window before this block's outputs overwrite inputs it still needs.
     if (i0 + block < n) {
       const auto keep = static_cast<ptrdiff_t>(window.size()) - static_cast<ptrdiff_t>(block);

@@ -1,0 +1,139 @@
+// FIR filtering of a whole file: our PassFilter (low-pass, 1 kHz transition band at 1.5 kHz,
+// 60 dB, 162 taps) against sox's `sinc` filter of the same band (163 taps), and our 1000-sample
+// MoveingAverage against sox's `fir` with the same 1000 coefficients, in one run on the same
+// file. Sox reads the file and writes to the null output; ours runs on the open file and keeps
+// the undo copy. After the runs it prints the median times and their ratios.
+// Usage: edit_filter_bench FILE.wav COEFFICIENTS.txt [benchmark flags]
+#include <benchmark/benchmark.h>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <iostream>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "app/app.h"
+#include "app/cut_and_paste.h"
+#include "app/filter.h"
+
+namespace {
+
+std::string gPath;
+std::string gCoefficients;
+
+// Runs one edit over the whole file per iteration and undoes it untimed.
+template <class Edit>
+void runEdit(benchmark::State& state, Edit edit) {
+  kelmiro::app::App app("{}", {}, nullptr);
+  if (auto opened = kelmiro::app::AddAnalysis(app, gPath); !opened) {
+    state.SkipWithError(opened.error().text.c_str());
+    return;
+  }
+  const int64_t frames = *kelmiro::app::GetNumOfFrames(app, gPath);
+  for (auto _ : state) {
+    if (auto done = edit(app, frames); !done) {
+      state.SkipWithError(done.error().text.c_str());
+      return;
+    }
+    state.PauseTiming();
+    (void)kelmiro::app::Undo(app, gPath);
+    state.ResumeTiming();
+  }
+  state.counters["frames"] = static_cast<double>(frames);
+}
+
+void PassFilterLowPass(benchmark::State& state) {
+  runEdit(state, [](kelmiro::app::App& app, int64_t frames) {
+    return kelmiro::app::PassFilter(app, gPath, 0, frames, 1000, 2000, 3, 60, "lpf", 0);
+  });
+}
+
+void MoveingAverage1000(benchmark::State& state) {
+  runEdit(state, [](kelmiro::app::App& app, int64_t frames) {
+    return kelmiro::app::MoveingAverage(app, gPath, 0, frames, "RECTANGULAR", 1000, 0);
+  });
+}
+
+void runSox(benchmark::State& state, const std::string& effect) {
+  const std::string command = "sox '" + gPath + "' -n " + effect + " 2>/dev/null";
+  for (auto _ : state) {
+    if (std::system(command.c_str()) != 0) {
+      state.SkipWithError("sox failed");
+      return;
+    }
+  }
+}
+
+void SoxSinc(benchmark::State& state) {
+  runSox(state, "sinc -a 60 -t 1000 -1500");
+}
+
+void SoxFir1000(benchmark::State& state) {
+  runSox(state, "fir '" + gCoefficients + "'");
+}
+
+// Sox reading the file into the null output: the share of its times that is not filtering.
+void SoxReadOnly(benchmark::State& state) {
+  runSox(state, "");
+}
+
+double median(std::vector<double> values) {
+  std::sort(values.begin(), values.end());
+  const size_t n = values.size();
+  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+class SummaryReporter : public benchmark::ConsoleReporter {
+ public:
+  void ReportRuns(const std::vector<Run>& runs) override {
+    ConsoleReporter::ReportRuns(runs);
+    for (const Run& run : runs) {
+      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
+      times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
+    }
+  }
+  std::map<std::string, std::vector<double>> times;
+};
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  benchmark::Initialize(&argc, argv);
+  if (argc != 3) {
+    std::cerr << "usage: edit_filter_bench FILE.wav COEFFICIENTS.txt [benchmark flags]\n";
+    return 2;
+  }
+  gPath = argv[1];
+  gCoefficients = argv[2];
+  for (const auto& [name, fn] : std::vector<std::pair<const char*, void (*)(benchmark::State&)>>{
+           {"PassFilterLowPass", PassFilterLowPass},
+           {"SoxSinc", SoxSinc},
+           {"MoveingAverage1000", MoveingAverage1000},
+           {"SoxFir1000", SoxFir1000},
+           {"SoxReadOnly", SoxReadOnly}}) {
+    benchmark::RegisterBenchmark(name, fn)
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1);
+  }
+  SummaryReporter reporter;
+  benchmark::RunSpecifiedBenchmarks(&reporter);
+  benchmark::Shutdown();
+  auto& t = reporter.times;
+  for (const char* name :
+       {"PassFilterLowPass", "SoxSinc", "MoveingAverage1000", "SoxFir1000", "SoxReadOnly"}) {
+    if (t[name].empty()) return 1;
+  }
+  std::printf(
+      "\nmedian of %zu runs (ms): PassFilter %.1f, sox sinc %.1f, MoveingAverage %.1f, "
+      "sox fir %.1f, sox reading alone %.1f\n",
+      t["SoxSinc"].size(), median(t["PassFilterLowPass"]), median(t["SoxSinc"]),
+      median(t["MoveingAverage1000"]), median(t["SoxFir1000"]), median(t["SoxReadOnly"]));
+  std::printf("PassFilter / sox sinc:              %.2f\n",
+              median(t["PassFilterLowPass"]) / median(t["SoxSinc"]));
+  std::printf("MoveingAverage(1000) / sox fir 1000: %.2f\n",
+              median(t["MoveingAverage1000"]) / median(t["SoxFir1000"]));
+  return 0;
+}
