@@ -7,6 +7,7 @@
 #include "app/normalize.h"
 #include "app/operation.h"
 #include "app/resample.h"
+#include "app/segment.h"
 #include "app/setting.h"
 #include "app/signal.h"
 #include "app/zero_cross.h"
@@ -71,6 +72,8 @@ const std::map<std::string, Operation>& operationTable() {
       {"PassFilter", bindOperation(&app::PassFilter)},
       {"GenerateSignal", bindOperation(&app::GenerateSignal)},
       {"CalcZeroCross", bindOperation(&app::CalcZeroCross)},
+      {"GetForwardBlock", bindOperation(&app::GetForwardBlock)},
+      {"GetBackwardBlock", bindOperation(&app::GetBackwardBlock)},
   };
   return table;
 }
