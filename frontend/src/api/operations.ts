@@ -211,3 +211,10 @@ export const GenerateSignal = (
 ) => call<null>('GenerateSignal', key, startFrm, endFrm, durationMSec, amplitudeDb, frequencyHz, kind, pan);
 export const CalcZeroCross = (key: string, frame: number, pan: Pan, forward: boolean) =>
   call<number>('CalcZeroCross', key, frame, pan, forward);
+
+// Automatic segmentation: the next block at or after frame, or the block before it, as
+// [start, end) frames; null when there is none (the back end has shown its error box).
+export const GetForwardBlock = (key: string, frame: number, setting: SegmentSetting, pan: Pan) =>
+  call<[number, number] | null>('GetForwardBlock', key, frame, setting, pan);
+export const GetBackwardBlock = (key: string, frame: number, setting: SegmentSetting, pan: Pan) =>
+  call<[number, number] | null>('GetBackwardBlock', key, frame, setting, pan);
