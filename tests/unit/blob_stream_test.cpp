@@ -37,7 +37,7 @@ uint32_t u32At(const std::string& bytes, size_t at) {
 
 std::vector<int16_t> samplesOf(const std::string& blob) {
   std::vector<int16_t> out((blob.size() - 44) / 2);
-  std::memcpy(out.data(), blob.data() + 44, out.size() * 2);
+  if (!out.empty()) std::memcpy(out.data(), blob.data() + 44, out.size() * 2);
   return out;
 }
 
