@@ -13,8 +13,10 @@
 #include "app/decoder.h"
 #include "app/encoder.h"
 #include "app/message_box.h"
+#include "app/stream/stream_bundle.h"
 #include "app/util/file.h"
 #include "app/util/text_format.h"
+#include "app/waveform.h"
 
 namespace kelmiro::app {
 namespace {
@@ -56,7 +58,10 @@ std::unique_ptr<ChannelData> channelOf(samples::SamplesPtr samples) {
 App::App(std::string appConfigJson, std::vector<std::string> startupWavs, shell::Router* router)
     : startupWavs(std::move(startupWavs)),
       appConfigJson(std::move(appConfigJson)),
-      router(router) {}
+      router(router),
+      streamBundle(stream::GetStreamBundle(router)) {
+  if (router) SetWaveformRoute(*router, *this);
+}
 
 App::~App() = default;
 

@@ -9,16 +9,22 @@
 #include <optional>
 #include <shared_mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <nlohmann/json.hpp>
 
 #include "app/analysis.h"
+#include "app/quit_channel.h"
 #include "app/util/result.h"
 #include "shell/router.h"
 #include "shell/shell.h"
 
 namespace kelmiro::app {
+
+namespace stream {
+struct StreamBundle;
+}
 
 // The one application object. Its bound operations are free functions `Op(App&, args...)`, one
 // source file per area (app.h for the registry, cut_and_paste.h, ...), listed in the shell's
@@ -64,6 +70,17 @@ class App {
   std::mutex dialogMutex;
   // Guards the before-close hook, the quit acknowledgement and its waiter.
   std::mutex quitMutex;
+
+  // The streams served to the view; made by the constructor.
+  std::shared_ptr<stream::StreamBundle> streamBundle;
+  // Where WriteLOG appends: the log file, set by the program entry.
+  std::string logFilePath;
+  // The view's acknowledgement of the quit event; replaced under quitMutex after each one.
+  std::atomic<std::shared_ptr<QuitChannel>> quitCh{std::make_shared<QuitChannel>()};
+  // The before-close hook's one-second waiter (under quitMutex). Declared after everything it
+  // uses: it is stopped and joined before they go.
+  std::jthread quitWaiter;
+  std::atomic<bool> quitWaiterActive = false;
 
  private:
   // Guards `registry` for the short time of one lookup, insertion or removal, so that lookups

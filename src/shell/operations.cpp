@@ -1,7 +1,10 @@
 #include "app/app.h"
+#include "app/close_gating.h"
 #include "app/cut_and_paste.h"
+#include "app/dialogs.h"
 #include "app/fade.h"
 #include "app/filter.h"
+#include "app/log.h"
 #include "app/markfile.h"
 #include "app/menu.h"
 #include "app/normalize.h"
@@ -10,6 +13,9 @@
 #include "app/segment.h"
 #include "app/setting.h"
 #include "app/signal.h"
+#include "app/system_clipboard.h"
+#include "app/version_json.h"
+#include "app/waveform.h"
 #include "app/zero_cross.h"
 #include "shell/binding.h"
 
@@ -74,6 +80,21 @@ const std::map<std::string, Operation>& operationTable() {
       {"CalcZeroCross", bindOperation(&app::CalcZeroCross)},
       {"GetForwardBlock", bindOperation(&app::GetForwardBlock)},
       {"GetBackwardBlock", bindOperation(&app::GetBackwardBlock)},
+      {"Printout", bindOperation(&app::Printout)},
+      {"ReportQuitEvent", bindOperation(&app::ReportQuitEvent)},
+      {"AllowClose", bindOperation(&app::AllowClose)},
+      {"GetDialogVisible", bindOperation(&app::GetDialogVisible)},
+      {"SetDialogVisible", bindOperation(&app::SetDialogVisible)},
+      {"ShowSavePathDialog", bindOperation(&app::ShowSavePathDialog)},
+      {"ShowOpenFileDialog", bindOperation(&app::ShowOpenFileDialog)},
+      {"ShowOpenDirDialog", bindOperation(&app::ShowOpenDirDialog)},
+      {"ShowWarningMessageDialog", bindOperation(&app::ShowWarningMessageDialog)},
+      {"ShowErrorMessageDialog", bindOperation(&app::ShowErrorMessageDialog)},
+      {"ShowQuestionFileDialog", bindOperation(&app::ShowQuestionFileDialog)},
+      {"GetClipbordWithoutAuth", bindOperation(&app::GetClipbordWithoutAuth)},
+      {"WriteLOG", bindOperation(&app::WriteLOG)},
+      {"GetVersionJson", bindOperation(&app::GetVersionJson)},
+      {"CreateWaveformCalculateParams", bindOperation(&app::CreateWaveformCalculateParams)},
   };
   return table;
 }

@@ -1,0 +1,98 @@
+#include "app/dialogs.h"
+
+#include <filesystem>
+#include <mutex>
+
+#include "app/message_box.h"
+#include "app/util/text_format.h"
+
+namespace kelmiro::app {
+namespace {
+
+// Runs a native dialog under the dialog lock with isDialogVisible set for its duration.
+template <class Dialog>
+auto underDialogLock(App& app, Dialog dialog) {
+  std::lock_guard lock(app.dialogMutex);
+  app.isDialogVisible = true;
+  auto answer = dialog();
+  app.isDialogVisible = false;
+  return answer;
+}
+
+Result<std::string> fileDialog(
+    App& app, Result<std::string> (shell::Shell::*kind)(const shell::FileDialogRequest&),
+    const shell::FileDialogRequest& request) {
+  return underDialogLock(app, [&]() -> Result<std::string> {
+    if (!app.Ctx) return std::string();
+    return (app.Ctx->*kind)(request);
+  });
+}
+
+}  // namespace
+
+bool GetDialogVisible(App& app) {
+  return app.isDialogVisible;
+}
+
+void SetDialogVisible(App& app, bool visible) {
+  std::lock_guard lock(app.dialogMutex);
+  app.isDialogVisible = visible;
+}
+
+Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, const std::string& name,
+                                       const std::string& title, const std::string& ext) {
+  auto chosen = fileDialog(
+      app, &shell::Shell::saveFileDialog,
+      {.title = title, .defaultFolder = folder, .defaultName = name, .canCreateFolders = true});
+  if (!chosen) return chosen;
+  std::string path = *chosen;
+  if (path.empty()) return fail("error: save canceled");
+  if (!path.ends_with(ext)) path += ext;
+
+  std::error_code error;
+  const auto status = std::filesystem::status(path, error);
+  if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
+    const auto overwrite =
+        ShowQuestionFileDialog(app, path + " はすでに存在しています。\n上書きして保存しますか？");
+    if (!overwrite) return std::unexpected(overwrite.error());
+    if (!*overwrite)
+      return fail(kelmiro::util::formatMessage("error: file already exists: %s", path));
+  }
+  return path;
+}
+
+Result<std::string> ShowOpenFileDialog(App& app, const std::string& title,
+                                       const std::vector<shell::FileFilter>& filters) {
+  return fileDialog(app, &shell::Shell::openFileDialog, {.title = title, .filters = filters});
+}
+
+Result<std::string> ShowOpenDirDialog(App& app, const std::string& title) {
+  return fileDialog(app, &shell::Shell::openDirDialog, {.title = title});
+}
+
+Result<std::string> ShowWarningMessageDialog(App& app, const std::string& message) {
+  return showWarningBox(app, message);
+}
+
+Result<std::string> ShowErrorMessageDialog(App& app, const std::string& message) {
+  return showErrorBox(app, message);
+}
+
+Result<bool> ShowQuestionFileDialog(App& app, const std::string& message) {
+  const auto answer = underDialogLock(app, [&]() -> Result<std::string> {
+    if (!app.Ctx) return std::string();
+    return app.Ctx->messageBox({.kind = "question",
+                                .title = "確認",
+                                .message = message,
+                                .buttons = {"はい", "いいえ"},
+                                .defaultButton = "Ok"});
+  });
+  if (!answer) return std::unexpected(answer.error());
+  return !(*answer == "いいえ" || *answer == "No" || *answer == "Cancel" || *answer == "Abort");
+}
+
+void Printout(App& app) {
+  if (app.Ctx) app.Ctx->print();
+}
+
+}  // namespace kelmiro::app

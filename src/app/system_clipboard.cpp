@@ -1,0 +1,14 @@
+#include "app/system_clipboard.h"
+
+#include "app/util/text_encoding.h"
+#include "platform/clipboard.h"
+
+namespace kelmiro::app {
+
+Result<std::string> GetClipbordWithoutAuth(App&) {
+  const auto bytes = platform::readClipboard();
+  if (!bytes) return bytes;
+  return util::ConvertShiftJSBytesToUTF8Str(*bytes);
+}
+
+}  // namespace kelmiro::app

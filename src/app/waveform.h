@@ -1,0 +1,55 @@
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <nlohmann/json.hpp>
+
+#include "app/app.h"
+#include "app/samples/samples.h"
+#include "app/util/result.h"
+#include "shell/router.h"
+
+namespace kelmiro::app {
+
+// One waveform tile request: pixels [StartPx, EndPx) of a virtual width of TotalWidth pixels.
+struct WaveformCalculateParams {
+  std::string Path;
+  int64_t StartPx = 0;
+  int64_t EndPx = 0;
+  int64_t TotalWidth = 0;
+  int64_t Height = 0;
+  bool IsLeft = false;
+};
+
+// JSON keys "path", "startPx", "endPx", "totalWidth", "height", "isLeft"; missing keys keep
+// their zero values.
+void to_json(nlohmann::json& out, const WaveformCalculateParams& params);
+void from_json(const nlohmann::json& in, WaveformCalculateParams& params);
+
+// Bound operation: the request record the view posts to the waveform route.
+WaveformCalculateParams CreateWaveformCalculateParams(App& app, const std::string& path,
+                                                      int64_t startPx, int64_t endPx,
+                                                      int64_t totalWidth, int64_t height,
+                                                      bool isLeft);
+
+// Registers POST /waveform: the tile's polyline as little-endian int16 pairs (x, y).
+void SetWaveformRoute(shell::Router& router, App& app);
+
+// The tile's points as x, y, x, y, ...: validates the request and reads the channel under the
+// record's shared lock.
+Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculateParams& params);
+
+// The points of pixels [startPx, endPx) of a buffer at `samplesPerPx` samples per pixel:
+// each column's maximum and minimum when a pixel covers a sample or more, otherwise rows
+// interpolated between neighbouring samples.
+Result<std::vector<int16_t>> calcWaveformCoords(const samples::SamplesInterface& buffer,
+                                                int64_t startPx, int64_t endPx, int64_t height,
+                                                double samplesPerPx);
+
+// The pixel row of a sample value of `bits` bits, 0 at the top (full positive scale).
+Result<int16_t> getY(int64_t height, int bits, double value);
+Result<int16_t> calcY(int64_t height, int bits, bool isUnsigned, double value);
+
+}  // namespace kelmiro::app

@@ -1,0 +1,73 @@
+#include "shell/file_listing.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+#include "app/util/text_format.h"
+
+namespace kelmiro::shell {
+namespace {
+
+namespace fs = std::filesystem;
+
+struct Entry {
+  std::string name;
+  bool isDir = false;
+  uintmax_t size = 0;
+};
+
+fs::path homeFolder() {
+  const char* home = std::getenv("HOME");
+  return home && *home ? fs::path(home) : fs::path("/");
+}
+
+}  // namespace
+
+Result<nlohmann::json> listFolder(const std::string& path) {
+  std::error_code error;
+  fs::path folder = path.empty() ? homeFolder() : fs::path(path);
+  folder = fs::absolute(folder, error).lexically_normal();
+  if (folder.has_filename() == false && folder != folder.root_path()) {
+    folder = folder.parent_path();  // "a/b/" → "a/b"
+  }
+
+  std::vector<Entry> entries;
+  fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
+  if (error) {
+    return fail(
+        util::formatMessage("error: cannot read folder %s: %s", folder.string(), error.message()));
+  }
+  for (; it != fs::directory_iterator(); it.increment(error)) {
+    if (error) {
+      return fail(util::formatMessage("error: cannot read folder %s: %s", folder.string(),
+                                      error.message()));
+    }
+    std::error_code ignored;
+    Entry entry{it->path().filename().string()};
+    entry.isDir = it->is_directory(ignored);  // follows links, as a file dialog does
+    if (!entry.isDir) {
+      const auto size = it->file_size(ignored);
+      entry.size = ignored ? 0 : size;
+    }
+    entries.push_back(std::move(entry));
+  }
+  std::sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
+    if (a.isDir != b.isDir) return a.isDir;
+    return a.name < b.name;
+  });
+
+  nlohmann::json list = nlohmann::json::array();
+  for (const auto& entry : entries) {
+    list.push_back(
+        {{"name", entry.name}, {"kind", entry.isDir ? "dir" : "file"}, {"size", entry.size}});
+  }
+  const fs::path parent = folder.parent_path();
+  return nlohmann::json{{"path", folder.string()},
+                        {"parent", parent == folder ? std::string() : parent.string()},
+                        {"entries", std::move(list)}};
+}
+
+}  // namespace kelmiro::shell

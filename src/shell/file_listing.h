@@ -1,0 +1,16 @@
+#pragma once
+
+#include <string>
+
+#include <nlohmann/json.hpp>
+
+#include "app/util/result.h"
+
+namespace kelmiro::shell {
+
+// A folder for the page's file dialogs: {"path", "parent" (empty at the root), "entries":
+// [{"name", "kind": "dir"|"file", "size"}]}, folders first, then by name. An empty path is the
+// home folder.
+Result<nlohmann::json> listFolder(const std::string& path);
+
+}  // namespace kelmiro::shell
