@@ -127,6 +127,12 @@ TEST(Program, StartsServesItsStartupFilesAndKeepsTheTokenOutOfTheLog) {
   EXPECT_EQ(call(port, token, "PopStartupWavs", json::array()), json::array());
   EXPECT_EQ(call(port, token, "GetAppInfo", json::array())["productVersion"], "9.2.0");
 
+  // What a script does: open a file and read its length, two POSTs.
+  const std::string wav = dir.file("tone.wav");
+  ASSERT_EQ(runCommand("sox -n -r 16000 -c 1 -b 16 " + wav + " synth 0.5 sine 440").exitCode, 0);
+  EXPECT_EQ(call(port, token, "AddAnalysis", json::array({wav}))["SampleRate"], 16000);
+  EXPECT_EQ(call(port, token, "GetNumOfFrames", json::array({wav})), 8000);
+
   // What could carry the token into the log: the page's link, a wrong token, a rejected call.
   httplib::Client client("127.0.0.1", port);
   client.Get("/?token=" + token);

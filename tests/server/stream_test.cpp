@@ -47,14 +47,13 @@ TEST(AnalysisStreams, BatchesHoldAtMost85ValuesAndAtLeastOneRow) {
        }) {
     SCOPED_TRACE(stream->url());
     stream->Set(rows(count, length, -50));
-    EXPECT_EQ(stream->GetSize(), (std::array<int64_t, 2>{static_cast<int64_t>(count),
-                                                         static_cast<int64_t>(length)}));
+    EXPECT_EQ(stream->GetSize(),
+              (std::array<int64_t, 2>{static_cast<int64_t>(count), static_cast<int64_t>(length)}));
     std::vector<int32_t> served;
     for (const size_t expected : bodies) {
       const auto reply = server.get(stream->url());
       EXPECT_EQ(reply.status, 200);
-      EXPECT_EQ(httplib::get_header_value(reply.headers, "Content-Type", 0, ""),
-                "application/octet-stream");
+      EXPECT_EQ(reply.header("Content-Type"), "application/octet-stream");
       EXPECT_EQ(reply.body.size(), expected);
       const auto batch = values(reply.body);
       served.insert(served.end(), batch.begin(), batch.end());
@@ -79,7 +78,8 @@ TEST(AnalysisStreams, AnEmptyFirstRowStopsTheStreamAndKeepsTheRows) {
   stream.Set(rows(2, 2));
   stream.Append(rows(2, 2, 100));
   stream.Append({});
-  EXPECT_EQ(values(server.get("/stream/power").body), (std::vector<int32_t>{0, 1, 2, 3, 100, 101, 102, 103}));
+  EXPECT_EQ(values(server.get("/stream/power").body),
+            (std::vector<int32_t>{0, 1, 2, 3, 100, 101, 102, 103}));
   stream.Set(rows(2, 2));
   stream.Clear();
   EXPECT_EQ(server.get("/stream/power").body, "");

@@ -41,6 +41,11 @@ class ServerFixture {
     std::string body;
     nlohmann::json json;  // the body as JSON; discarded when it is not JSON
     httplib::Headers headers;
+    // A header's value; empty when absent.
+    std::string header(const std::string& name) const {
+      const auto found = headers.find(name);
+      return found == headers.end() ? std::string() : found->second;
+    }
   };
 
   // POST /call/<op> with the arguments as a JSON array.

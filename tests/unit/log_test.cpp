@@ -6,8 +6,8 @@
 #include <regex>
 #include <set>
 
-#include <nlohmann/json.hpp>
 #include <spdlog/spdlog.h>
+#include <nlohmann/json.hpp>
 
 #include "app/app.h"
 #include "app/log.h"
@@ -62,10 +62,13 @@ TEST(Logger, WritesJsonLinesAtTheChosenLevel) {
     for (size_t i = 0; i < lines.size(); ++i) {
       EXPECT_EQ(lines[i]["level"], expected[i]);
       EXPECT_EQ(lines[i].begin().key(), "level");  // an object: keys sorted, all three present
-      EXPECT_TRUE(std::regex_match(lines[i]["time"].get<std::string>(),
-                                   std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))")));
+      EXPECT_TRUE(std::regex_match(
+          lines[i]["time"].get<std::string>(),
+          std::regex(R"(\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}(Z|[+-]\d\d:\d\d))")));
     }
-    if (level == "info") EXPECT_EQ(lines[0]["msg"], "i \"quoted\"\n");
+    if (level == "info") {
+      EXPECT_EQ(lines[0]["msg"], "i \"quoted\"\n");
+    }
   }
 }
 
@@ -97,7 +100,7 @@ TEST(RotatingFileSink, RotatesCompressedAndDropsOldFiles) {
   fs::last_write_time(dir.file("notes.txt"),
                       fs::file_time_type::clock::now() - std::chrono::hours(24 * 31));
 
-  auto sink = std::make_shared<app::util::RotatingFileSink>(log.string(), 300);
+  auto sink = std::make_shared<app::util::RotatingFileSink>(log.string(), 250);
   app::setLogger("info", sink);
   for (int i = 0; i < 6; ++i) spdlog::info("line number {} with some padding text", i);
   sink->waitForHousekeeping();
@@ -122,9 +125,10 @@ TEST(RotatingFileSink, RotatesCompressedAndDropsOldFiles) {
   std::multiset<std::string> messages;
   for (const auto& line : jsonLines(all)) messages.insert(line["msg"]);
   std::multiset<std::string> expected;
-  for (int i = 0; i < 6; ++i) expected.insert("line number " + std::to_string(i) + " with some padding text");
+  for (int i = 0; i < 6; ++i)
+    expected.insert("line number " + std::to_string(i) + " with some padding text");
   EXPECT_EQ(messages, expected);
-  EXPECT_LE(fs::file_size(log), 300u);
+  EXPECT_LE(fs::file_size(log), 250u);
   spdlog::shutdown();
 }
 

@@ -101,7 +101,8 @@ void RotatingFileSink::rotate() {
   const std::string ext = log.extension().string();
   fs::path rotated = log.parent_path() / (stem + ext);
   std::error_code error;
-  for (int n = 1; fs::exists(rotated, error) || fs::exists(fs::path(rotated) += ".gz", error); ++n) {
+  for (int n = 1; fs::exists(rotated, error) || fs::exists(fs::path(rotated) += ".gz", error);
+       ++n) {
     rotated = log.parent_path() / (stem + "." + std::to_string(n) + ext);
   }
   fs::rename(log, rotated, error);
