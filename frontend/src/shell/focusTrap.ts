@@ -1,4 +1,5 @@
-// Keeps Tab and Shift+Tab inside a modal dialog.
+// Keeps Tab and Shift+Tab inside a modal dialog, and takes the focus at once so that its keys
+// (Escape above all) work before its contents have loaded.
 const FOCUSABLE =
   'button:not(:disabled), input:not(:disabled), select:not(:disabled), [tabindex]:not([tabindex="-1"])';
 
@@ -19,5 +20,6 @@ export function trapFocus(node: HTMLElement) {
     }
   };
   node.addEventListener('keydown', onKeydown);
+  if (!node.contains(document.activeElement)) node.focus();
   return { destroy: () => node.removeEventListener('keydown', onKeydown) };
 }
