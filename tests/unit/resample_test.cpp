@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "app/cut_and_paste.h"
 #include "app_config.h"
 #include "support/recording_shell.h"
 #include "support/test_support.h"
@@ -53,7 +54,11 @@ TEST_F(ConvertSamplingRateTest, ConvertsBothChannelsAndDropsWhatReferredToTheOld
   // About n * 16000 / 44100, less the filter's delay of 18 outputs.
   EXPECT_NEAR(static_cast<double>(converted), frames * 16000.0 / 44100 - 18, 2);
   EXPECT_EQ(record->leftCh->allSamps->GetBits(), 16);
+  // The history's samples were of the old rate: nothing is left to undo.
   EXPECT_TRUE(record->editHistory.empty());
+  const auto before = samplesOf(*record->leftCh);
+  EXPECT_EQ(Undo(app, path).value(), (std::array<int64_t, 2>{0, 0}));
+  EXPECT_EQ(samplesOf(*record->leftCh), before);
   EXPECT_EQ(record->leftCh->zeroPadding, 0);
   EXPECT_TRUE(record->leftCh->fzeroCache.empty());
   EXPECT_TRUE(record->leftCh->fsetCache.empty());
