@@ -4,6 +4,8 @@
 #include "app/dialogs.h"
 #include "app/fade.h"
 #include "app/filter.h"
+#include "app/formant.h"
+#include "app/fzero.h"
 #include "app/log.h"
 #include "app/markfile.h"
 #include "app/menu.h"
@@ -14,6 +16,7 @@
 #include "app/setting.h"
 #include "app/signal.h"
 #include "app/system_clipboard.h"
+#include "app/track_file.h"
 #include "app/version_json.h"
 #include "app/waveform.h"
 #include "app/zero_cross.h"
@@ -78,6 +81,14 @@ const std::map<std::string, Operation>& operationTable() {
       {"PassFilter", bindOperation(&app::PassFilter)},
       {"GenerateSignal", bindOperation(&app::GenerateSignal)},
       {"CalcZeroCross", bindOperation(&app::CalcZeroCross)},
+      {"GetFZeros", bindOperation(&app::GetFZeros)},
+      {"UpdateFzeroFrq", bindOperation(&app::UpdateFzeroFrq)},
+      {"UpdateFZeroUVType", bindOperation(&app::UpdateFZeroUVType)},
+      {"GetFormants", bindOperation(&app::GetFormants)},
+      {"ExportFZeroFile", bindOperation(&app::ExportFZeroFile)},
+      {"ImportFZeroFile", bindOperation(&app::ImportFZeroFile)},
+      {"ExportFormantFile", bindOperation(&app::ExportFormantFile)},
+      {"ImportFormantFile", bindOperation(&app::ImportFormantFile)},
       {"GetForwardBlock", bindOperation(&app::GetForwardBlock)},
       {"GetBackwardBlock", bindOperation(&app::GetBackwardBlock)},
       {"Printout", bindOperation(&app::Printout)},

@@ -117,6 +117,47 @@ export const ReadMarkFile = (audioPath: string, markFilePath: string, groups: Ma
 export const WriteMarkFile = (marks: Mark[], groups: MarkGroup[], audioPath: string, markFilePath: string) =>
   call<string>('WriteMarkFile', marks, groups, audioPath, markFilePath);
 
+// F0 and formants: each fills its stream ("fzero", "formant") and returns its [rows, row length];
+// pan -1 or 1 (0 only on a one-channel file).
+export const GetFZeros = (
+  path: string,
+  startPx: number,
+  endPx: number,
+  totalWidth: number,
+  height: number,
+  setting: FZeroSetting,
+  pan: Pan,
+) => call<[number, number]>('GetFZeros', path, startPx, endPx, totalWidth, height, setting, pan);
+export const UpdateFzeroFrq = (path: string, startSec: number, endSec: number, setting: FZeroSetting, pan: Pan) =>
+  call<null>('UpdateFzeroFrq', path, startSec, endSec, setting, pan);
+export const UpdateFZeroUVType = (
+  path: string,
+  startSec: number,
+  endSec: number,
+  type: number,
+  setting: FZeroSetting,
+  pan: Pan,
+) => call<null>('UpdateFZeroUVType', path, startSec, endSec, type, setting, pan);
+export const GetFormants = (
+  path: string,
+  startPx: number,
+  endPx: number,
+  totalWidth: number,
+  height: number,
+  setting: FormantSetting,
+  pan: Pan,
+) => call<[number, number]>('GetFormants', path, startPx, endPx, totalWidth, height, setting, pan);
+
+// F0 and formant text files; the imports return the file's frame shift in ms.
+export const ExportFZeroFile = (path: string, textPath: string, setting: FZeroSetting, pan: Pan) =>
+  call<null>('ExportFZeroFile', path, textPath, setting, pan);
+export const ImportFZeroFile = (path: string, textPath: string, pan: Pan) =>
+  call<number>('ImportFZeroFile', path, textPath, pan);
+export const ExportFormantFile = (path: string, textPath: string, setting: FormantSetting, pan: Pan) =>
+  call<null>('ExportFormantFile', path, textPath, setting, pan);
+export const ImportFormantFile = (path: string, textPath: string, pan: Pan) =>
+  call<number>('ImportFormantFile', path, textPath, pan);
+
 // Sampling-rate conversion.
 export const ConvertSamplingRate = (
   path: string,

@@ -1,0 +1,161 @@
+#include "app/dsp/formant.h"
+
+#include <algorithm>
+#include <optional>
+
+#include "app/dsp/fzero.h"
+#include "app/dsp/window.h"
+#include "app/scale/scale.h"
+#include "app/util/text_format.h"
+#include "sigkernel/analysis.h"
+#include "sigkernel/lagwin.h"
+#include "sigkernel/pole_zero.h"
+
+namespace kelmiro::app::dsp {
+
+FormantWork::FormantWork(int64_t order, size_t frameLength)
+    : frame(frameLength),
+      emphased(frameLength),
+      alpha(static_cast<size_t>(order + 1)),
+      r(alpha.size()),
+      F(alpha.size()),
+      B(alpha.size()) {}
+
+FormantSet calcFormantSet(FormantWork& work, double fa, double maxBandwidth, double preEmphasis,
+                          double lagWindowHz, int64_t order) {
+  const auto p = static_cast<int32_t>(order);
+  sigkernel::sig_cor_double(work.frame.data(), work.emphased.data(), work.r.data(), preEmphasis, p,
+                            static_cast<int32_t>(work.frame.size()));
+  sigkernel::lagwin_modify_double(p, work.r.data(), lagWindowHz, fa);
+  const double error = sigkernel::cor_alp_double(work.r.data(), work.alpha.data(), p);
+  std::fill(work.F.begin(), work.F.end(), 0.0);
+  std::fill(work.B.begin(), work.B.end(), 0.0);
+  if (error != 0) {
+    sigkernel::PoleZero(p, work.alpha, std::span(work.F).first(static_cast<size_t>(p)),
+                        std::span(work.B).first(static_cast<size_t>(p)), fa);
+  }
+  const size_t half = static_cast<size_t>(p / 2);
+  size_t kept = 0;
+  for (size_t j = 0; j <= static_cast<size_t>(p); j += 2) {
+    if (work.F[j] > 1 && work.B[j] > 1 && work.B[j] < maxBandwidth) {
+      work.F[kept] = work.F[j];
+      work.B[kept] = work.B[j];
+      ++kept;
+    }
+  }
+  for (size_t i = kept; i < half; ++i) work.F[i] = work.B[i] = 0;
+  return FormantSet{.Frequency = {work.F.begin(), work.F.begin() + static_cast<ptrdiff_t>(half)},
+                    .BND = {work.B.begin(), work.B.begin() + static_cast<ptrdiff_t>(half)},
+                    .ALP = work.alpha,
+                    .Value = error};
+}
+
+Result<int64_t> CalcFormantSets(const samples::SamplesInterface& samples, int64_t blockStart,
+                                int64_t blockEnd, int64_t firstKey, int64_t shift,
+                                std::span<const double> window, double fa, double maxBandwidth,
+                                double preEmphasis, int64_t order, FormantCache& cache) {
+  const FrameGrid grid(blockStart, blockEnd, shift);
+  std::vector<int64_t> missing;
+  for (int64_t i = 0; i < grid.count; ++i) {
+    if (!cache.contains(firstKey + i)) missing.push_back(i);
+  }
+  std::vector<Result<FormantSet>> found(missing.size());
+  forEachFrameRange(static_cast<int64_t>(missing.size()), 16, [&](int64_t begin, int64_t end) {
+    FormantWork work(order, window.size());
+    for (int64_t m = begin; m < end; ++m) {
+      auto windowed =
+          Windowing16bitsValue(samples, grid.start(missing[m], shift), window, work.frame);
+      if (!windowed) {
+        found[m] = std::unexpected(windowed.error());
+        continue;
+      }
+      found[m] = calcFormantSet(work, fa, maxBandwidth, preEmphasis, 0, order);
+    }
+  });
+  // Stored in frame order up to a failing frame, as one pass over the frames would.
+  for (size_t m = 0; m < missing.size(); ++m) {
+    if (!found[m]) return std::unexpected(found[m].error());
+    cache[firstKey + missing[m]] = std::move(*found[m]);
+  }
+  return grid.count;
+}
+
+namespace {
+
+// The formants of one frame that a drawing considers: at most DispNumOfFormant of them.
+std::span<const double> shownFormants(const FormantSet* set, size_t shown) {
+  if (set == nullptr) return {};
+  return std::span(set->Frequency).first(std::min(shown, set->Frequency.size()));
+}
+
+}  // namespace
+
+Result<std::vector<stream::AnalysisStream::Row>> CalcFormantPlots(const FormantCache& cache,
+                                                                  int64_t firstKey, int64_t count,
+                                                                  double pxPerFrame,
+                                                                  int64_t startPx, int64_t height,
+                                                                  const FormantSetting& setting) {
+  if (auto checked =
+          scale::Hz2RowCheck(setting.DispMinHz, setting.DispMaxHz, setting.IsLogScale, true);
+      !checked) {
+    return std::unexpected(checked.error());
+  }
+  const size_t shown = static_cast<size_t>(std::max<int64_t>(setting.DispNumOfFormant, 0));
+  const auto xOf = [&](int64_t key) {
+    return static_cast<int64_t>(
+               kelmiro::util::roundHalfAway(static_cast<double>(key) * pxPerFrame)) -
+           startPx;
+  };
+  std::vector<stream::AnalysisStream::Row> rows;
+  const auto add = [&](int64_t x, double f, size_t k) {
+    if (f == 0 || f < setting.DispMinHz || f > setting.DispMaxHz) return;
+    const int64_t y =
+        scale::Hz2Row(f, setting.DispMinHz, setting.DispMaxHz, height, setting.IsLogScale);
+    rows.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), static_cast<int32_t>(k)});
+  };
+  const auto setOf = [&](int64_t key) -> const FormantSet* {
+    const auto found = cache.find(key);
+    return found == cache.end() ? nullptr : &found->second;
+  };
+
+  if (pxPerFrame > 1) {
+    for (int64_t j = 0; j < count; ++j) {
+      const auto formants = shownFormants(setOf(firstKey + j), shown);
+      for (size_t k = 0; k < formants.size(); ++k) add(xOf(firstKey + j), formants[k], k);
+    }
+    return rows;
+  }
+
+  // A pixel column holds one frame or more: each formant is drawn at its mean over the column.
+  std::optional<int64_t> column;
+  std::vector<double> sums(shown, 0.0);
+  int64_t frames = 0;
+  const auto close = [&] {
+    for (size_t k = 0; k < shown; ++k) add(*column, sums[k] / static_cast<double>(frames), k);
+  };
+  for (int64_t j = 0; j < count; ++j) {
+    const int64_t x = xOf(firstKey + j);
+    const auto formants = shownFormants(setOf(firstKey + j), shown);
+    if (column && x != *column) {
+      close();
+      std::fill(sums.begin(), sums.end(), 0.0);
+      frames = 0;
+    }
+    for (size_t k = 0; k < formants.size(); ++k) sums[k] += formants[k];
+    ++frames;
+    column = x;
+  }
+  if (column) close();
+  return rows;
+}
+
+Status FormantDrawer::UseFormantData(stream::AnalysisStream& stream, const FormantCache& cache,
+                                     int64_t firstKey, int64_t count) {
+  auto rows = CalcFormantPlots(cache, firstKey, count, setting.ShiftMSec / 1000 * pxPerSec, startPx,
+                               height, setting);
+  if (!rows) return std::unexpected(rows.error());
+  stream.Append(std::move(*rows));
+  return {};
+}
+
+}  // namespace kelmiro::app::dsp

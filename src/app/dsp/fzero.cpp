@@ -1,0 +1,247 @@
+#include "app/dsp/fzero.h"
+
+#include <algorithm>
+#include <cmath>
+#include <thread>
+
+#include "app/filter.h"
+#include "app/scale/scale.h"
+#include "app/util/text_format.h"
+
+// The inner loops are compiled twice, for AVX2 and for the baseline, and the loader picks one
+// for the processor; where the platform cannot dispatch so, the baseline serves.
+#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
+#define KELMIRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
+#else
+#define KELMIRO_VECTOR_CLONES
+#endif
+
+namespace kelmiro::app::dsp {
+namespace {
+
+// Outputs of the low-pass computed per pass over the taps; their sums stay in the first-level
+// cache while every tap adds its term to all of them.
+constexpr int64_t kLowPassBlock = 512;
+
+// out[i] = sum over k of h[k] * in[i + L - 1 - k] for i < count, each sum in tap order.
+KELMIRO_VECTOR_CLONES
+void convolveBlock(const double* __restrict in, const double* __restrict h, int64_t L,
+                   double* __restrict out, int64_t count) {
+  std::fill_n(out, count, 0.0);
+  for (int64_t k = 0; k < L; ++k) {
+    const double t = h[k];
+    const double* x = in + L - 1 - k;
+    for (int64_t i = 0; i < count; ++i) out[i] += t * x[i];
+  }
+}
+
+// Sum of x[i] * y[i] for i < n. The F0 search feeds it whole numbers (the low-passed 16-bit
+// buffer), whose products and sums are exact in doubles, so the order of the additions does
+// not change the result.
+KELMIRO_VECTOR_CLONES
+double dot(const double* __restrict x, const double* __restrict y, int64_t n) {
+  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+  int64_t i = 0;
+  for (; i + 4 <= n; i += 4) {
+    s0 += x[i] * y[i];
+    s1 += x[i + 1] * y[i + 1];
+    s2 += x[i + 2] * y[i + 2];
+    s3 += x[i + 3] * y[i + 3];
+  }
+  for (; i < n; ++i) s0 += x[i] * y[i];
+  return (s0 + s1) + (s2 + s3);
+}
+
+struct Sums {
+  double x = 0, y = 0, xx = 0, yy = 0, xy = 0;
+};
+
+Correlation correlationOf(int64_t count, const Sums& s) {
+  const double n = static_cast<double>(count);
+  const double mx = s.x / n, my = s.y / n;
+  const double vx = (s.xx - mx * mx * n) / (n - 1);
+  const double vy = (s.yy - my * my * n) / (n - 1);
+  const double sx = vx > 0 ? std::sqrt(vx) : 0;
+  const double sy = vy > 0 ? std::sqrt(vy) : 0;
+  Correlation out;
+  if (sx * sy != 0) out.correlation = (s.xy - my * s.x) / (sx * sy * (n - 1));
+  if (s.xy > 0) out.level = 10 * std::log10(s.xy / n);
+  return out;
+}
+
+}  // namespace
+
+Result<samples::SamplesPtr> createLP16bitsSamps(const samples::SamplesInterface& samples,
+                                                int64_t from, int64_t to, double fs,
+                                                double edgeHz) {
+  auto h = GetFIRFilterCoefficients(true, fs, edgeHz, edgeHz + 100, 3, 60);
+  if (!h) return std::unexpected(h.error());
+  const int64_t L = static_cast<int64_t>(h->size());
+  const int64_t n = to - from;
+  // in[m] is x[m - lead], zero outside the range: output i reads in[i ... i + L - 1].
+  const int64_t lead = L - 1 - L / 2;
+  std::vector<double> in(static_cast<size_t>(n + L - 1), 0.0);
+  samples.ReadAs16Bit(from, to, in.data() + lead);
+  auto out = kelmiro::app::samples::CreateSamples(false, 16, n);
+  if (!out) return std::unexpected(out.error());
+  std::vector<double> block(static_cast<size_t>(std::min(kLowPassBlock, n)));
+  for (int64_t i0 = 0; i0 < n; i0 += kLowPassBlock) {
+    const int64_t count = std::min(kLowPassBlock, n - i0);
+    convolveBlock(in.data() + i0, h->data(), L, block.data(), count);
+    (*out)->AppendFrom16Bit(std::span(block.data(), static_cast<size_t>(count)));
+  }
+  return std::move(*out);
+}
+
+Correlation corrcoef(int64_t n, std::span<const double> x, std::span<const double> y) {
+  if (n <= 0) return {};
+  const double* yn = y.data() + (y.size() - static_cast<size_t>(n));
+  Sums s;
+  for (int64_t i = 0; i < n; ++i) {
+    s.x += x[i];
+    s.y += yn[i];
+    s.xx += x[i] * x[i];
+    s.yy += yn[i] * yn[i];
+  }
+  s.xy = dot(x.data(), yn, n);
+  return correlationOf(n, s);
+}
+
+FZero CalcFZero(std::span<const double> segment, int64_t minLag, int64_t maxLag, double fs) {
+  const int64_t len = static_cast<int64_t>(segment.size());
+  // Prefix sums of the values and their squares: each lag's sums over the segment's head and
+  // tail are then two lookups, and only the cross products cost a pass.
+  std::vector<double> sum(static_cast<size_t>(len + 1), 0.0), squares(sum.size(), 0.0);
+  for (int64_t i = 0; i < len; ++i) {
+    sum[i + 1] = sum[i] + segment[i];
+    squares[i + 1] = squares[i] + segment[i] * segment[i];
+  }
+  double best = -10;
+  double frequency = 0;
+  for (int64_t lag = minLag; lag < maxLag; ++lag) {
+    const int64_t n = len - lag;
+    double correlation = 0;
+    if (n > 0) {
+      const Sums s{.x = sum[n],
+                   .y = sum[len] - sum[lag],
+                   .xx = squares[n],
+                   .yy = squares[len] - squares[lag],
+                   .xy = dot(segment.data(), segment.data() + lag, n)};
+      correlation = correlationOf(n, s).correlation;
+    }
+    const double score = correlation + 0.00008 * fs / static_cast<double>(lag);
+    if (score > best) {
+      best = score;
+      frequency = fs / static_cast<double>(lag);
+    }
+  }
+  return FZero{.Frequency = frequency, .UVType = best > 0.7 ? 1 : 0};
+}
+
+FrameGrid::FrameGrid(int64_t blockStart, int64_t blockEnd, int64_t shift)
+    : first(blockStart - blockStart % shift), half(shift / 2) {
+  const int64_t last = blockEnd - blockEnd % shift;
+  count = std::max<int64_t>(0, ((last + half) - (first - half)) / shift);
+}
+
+int64_t firstFrameKey(int64_t sliceStart, double fs, int64_t gridStart, double fa,
+                      double shiftMSec) {
+  const double frames =
+      (static_cast<double>(sliceStart) / fs + static_cast<double>(gridStart) / fa) / shiftMSec *
+      1000;
+  return static_cast<int64_t>(std::floor(frames + 1e-9));
+}
+
+void forEachFrameRange(int64_t count, int64_t minPerThread,
+                       const std::function<void(int64_t, int64_t)>& f) {
+  if (count < 2 * minPerThread || std::thread::hardware_concurrency() < 2) {
+    f(0, count);
+    return;
+  }
+  const int64_t middle = count / 2;
+  std::jthread second([&] { f(middle, count); });
+  f(0, middle);
+}
+
+std::vector<FZero> CalcFZeros(const samples::SamplesInterface& samples, int64_t blockStart,
+                              int64_t blockEnd, int64_t firstKey, int64_t shift, int64_t minLag,
+                              int64_t maxLag, std::map<int64_t, FZero>& cache, double fs) {
+  const FrameGrid grid(blockStart, blockEnd, shift);
+  const int64_t length = samples.GetLen();
+  std::vector<FZero> frames(static_cast<size_t>(grid.count));
+  std::vector<int64_t> missing;
+  for (int64_t i = 0; i < grid.count; ++i) {
+    const auto cached = cache.find(firstKey + i);
+    if (cached != cache.end()) {
+      frames[i] = cached->second;
+    } else {
+      missing.push_back(i);
+    }
+  }
+  if (missing.empty()) return frames;
+
+  // Frame i's segment is [f, end) of the channel with zeros before its first sample: 2 * maxLag
+  // samples, fewer at the channel's end. The block's samples are read once, zeros in front.
+  auto segmentEnd = [&](int64_t f) {
+    int64_t end = std::min(f + 2 * maxLag, length);
+    if (f < 0) end = std::max<int64_t>(end, 0);
+    return std::max(end, f);
+  };
+  const int64_t lo = grid.start(0, shift);
+  const int64_t hi = segmentEnd(grid.start(grid.count - 1, shift));
+  std::vector<double> values(static_cast<size_t>(hi - lo), 0.0);
+  const int64_t readFrom = std::max<int64_t>(lo, 0);
+  if (hi > readFrom) samples.ReadAs16Bit(readFrom, hi, values.data() + (readFrom - lo));
+
+  std::vector<FZero> found(missing.size());
+  forEachFrameRange(static_cast<int64_t>(missing.size()), 16, [&](int64_t begin, int64_t end) {
+    for (int64_t m = begin; m < end; ++m) {
+      const int64_t f = grid.start(missing[m], shift);
+      const std::span<const double> segment(values.data() + (f - lo),
+                                            static_cast<size_t>(segmentEnd(f) - f));
+      found[m] = CalcFZero(segment, minLag, maxLag, fs);
+    }
+  });
+  for (size_t m = 0; m < missing.size(); ++m) {
+    frames[missing[m]] = found[m];
+    cache[firstKey + missing[m]] = found[m];
+  }
+  return frames;
+}
+
+Result<std::vector<stream::AnalysisStream::Row>> CalcFZeroPlots(std::span<const FZero> frames,
+                                                                int64_t firstKey, int64_t startPx,
+                                                                int64_t height, double pxPerFrame,
+                                                                const FZeroSetting& setting) {
+  if (auto checked =
+          scale::Hz2RowCheck(setting.DispMinHz, setting.DispMaxHz, setting.IsLogScale, false);
+      !checked) {
+    return std::unexpected(checked.error());
+  }
+  std::vector<stream::AnalysisStream::Row> rows;
+  rows.reserve(frames.size());
+  for (size_t i = 0; i < frames.size(); ++i) {
+    const FZero& frame = frames[i];
+    if ((frame.UVType == 1 && !setting.ShowVoice) || (frame.UVType == 0 && !setting.ShowUNVoice)) {
+      continue;
+    }
+    const auto key = static_cast<double>(firstKey + static_cast<int64_t>(i));
+    const int64_t x =
+        static_cast<int64_t>(kelmiro::util::roundHalfAway(key * pxPerFrame)) - startPx;
+    const int64_t y = scale::Hz2Row(frame.Frequency, setting.DispMinHz, setting.DispMaxHz, height,
+                                    setting.IsLogScale);
+    rows.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), frame.UVType});
+  }
+  return rows;
+}
+
+Status FZeroDrawer::UseFZeroData(stream::AnalysisStream& stream, std::span<const FZero> frames,
+                                 int64_t firstKey) {
+  auto rows = CalcFZeroPlots(frames, firstKey, startPx, height, setting.ShiftMSec / 1000 * pxPerSec,
+                             setting);
+  if (!rows) return std::unexpected(rows.error());
+  stream.Append(std::move(*rows));
+  return {};
+}
+
+}  // namespace kelmiro::app::dsp

@@ -1,0 +1,218 @@
+#include "app/fzero.h"
+
+#include <cmath>
+#include <mutex>
+#include <shared_mutex>
+
+#include "app/scale/scale.h"
+#include "app/segment/segment.h"
+#include "app/stream/stream_bundle.h"
+#include "app/util/text_format.h"
+
+namespace kelmiro::app {
+namespace {
+
+int64_t roundToInt(double v) {
+  return static_cast<int64_t>(kelmiro::util::roundHalfAway(v));
+}
+
+// The lag range of the search: Round(fs / AnaMaxHz) ... Round(fs / AnaMinHz).
+struct LagRange {
+  int64_t minLag = 0;
+  int64_t maxLag = 0;
+};
+
+Result<LagRange> lagRange(const FZeroSetting& setting, double fs) {
+  if (setting.AnaMinHz <= 0 || setting.AnaMaxHz <= 0) {
+    return fail(kelmiro::util::formatMessage("error: invalid value: anaMinHz %d; anaMaxHz %d;",
+                                             setting.AnaMinHz, setting.AnaMaxHz));
+  }
+  return LagRange{roundToInt(fs / static_cast<double>(setting.AnaMaxHz)),
+                  roundToInt(fs / static_cast<double>(setting.AnaMinHz))};
+}
+
+// The cached keys whose frame positions A = key * r lie in the range the view's seconds
+// [startSec, endSec] cover: A from b - b mod r + 2r up to c - c mod r + r.
+struct KeyRange {
+  int64_t first = 0;
+  int64_t last = 0;
+};
+
+KeyRange keysOfSeconds(double startSec, double endSec, double fs, int64_t r) {
+  const int64_t b = roundToInt(startSec * fs), c = roundToInt(endSec * fs);
+  return {(b - b % r) / r + 2, (c - c % r) / r + 1};
+}
+
+// What the two time-range operations share: the record, the analysed pan's channel and the
+// frame step. The record's lock is held shared by the caller of `run`.
+template <class F>
+Status withCachedRange(App& app, const std::string& path, double shiftMSec, int pan, F&& run) {
+  auto record = app.getAnalysis(path);
+  if (!record) return std::unexpected(record.error());
+  Analysis& analysis = **record;
+  std::shared_lock lock(analysis.mutex);
+  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
+  // The cache first: it refuses pan 0 before a mix of both channels is made for nothing.
+  auto channel = getFZeroCache(analysis, pan);
+  if (!channel) return std::unexpected(channel.error());
+  auto samples = getTrackSamples(analysis, pan);
+  if (!samples) return std::unexpected(samples.error());
+  const double fs = analysis.customWavFormat.SampleRate;
+  auto r = frameShift(shiftMSec, fs);
+  if (!r) return std::unexpected(r.error());
+  std::lock_guard cacheLock((*channel)->cacheMutex);
+  return run(**samples, (*channel)->fzeroCache, fs, *r);
+}
+
+}  // namespace
+
+Status checkPixelRange(int64_t startPx, int64_t endPx, int64_t totalWidth) {
+  if (startPx < 0 || endPx < 0 || totalWidth < 0 || endPx < startPx || totalWidth < endPx) {
+    return fail(kelmiro::util::formatMessage(
+        "error: invalid value: startPx %d; endPx %d; totalWidth %d;", startPx, endPx, totalWidth));
+  }
+  return {};
+}
+
+Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& path, int pan) {
+  auto record = app.getAnalysis(path);
+  if (!record) return std::unexpected(record.error());
+  std::shared_lock lock((*record)->mutex);
+  Analysis& analysis = **record;
+  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
+  if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
+  if (pan == 0) return fail("error: pan is center");
+  auto channel = getFZeroCache(analysis, pan);
+  if (!channel) return std::unexpected(channel.error());
+  auto samples = getTrackSamples(analysis, pan);
+  if (!samples) return std::unexpected(samples.error());
+  return AnalysedTrack{std::move(*record), std::move(lock), pan, std::move(*samples), *channel};
+}
+
+PixelSlice pixelSlice(int64_t startPx, int64_t endPx, int64_t totalWidth, int64_t N) {
+  // An empty drawing shows nothing (and must not divide by its width).
+  if (totalWidth == 0) return {};
+  const auto at = [&](int64_t px) {
+    return roundToInt(static_cast<double>(px) / static_cast<double>(totalWidth) *
+                      static_cast<double>(N));
+  };
+  return {at(startPx), at(endPx)};
+}
+
+Result<ChannelData*> getFZeroCache(Analysis& analysis, int pan) {
+  if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
+  if (pan == -1 && analysis.leftCh) return analysis.leftCh.get();
+  if (pan == 1 && analysis.rightCh) return analysis.rightCh.get();
+  return fail("error: channel does not exist");
+}
+
+Result<int64_t> frameShift(double shiftMSec, double fs) {
+  const double shift = kelmiro::util::roundHalfAway(shiftMSec / 1000 * fs);
+  if (!(shift >= 1)) {
+    return fail(kelmiro::util::formatMessage("error: invalid value: shiftMSec %v;", shiftMSec));
+  }
+  return static_cast<int64_t>(shift);
+}
+
+Status processFZero(stream::AnalysisStream& stream, const Analysis& analysis,
+                    const samples::SamplesInterface& samples, int64_t sliceStart,
+                    std::map<int64_t, FZero>& cache, dsp::FZeroInterface& consumer,
+                    const FZeroSetting& setting) {
+  const double fs = analysis.customWavFormat.SampleRate;
+  auto lags = lagRange(setting, fs);
+  if (!lags) return std::unexpected(lags.error());
+  auto shift = frameShift(setting.ShiftMSec, fs);
+  if (!shift) return std::unexpected(shift.error());
+  auto lp = dsp::createLP16bitsSamps(samples, 0, samples.GetLen(), fs,
+                                     static_cast<double>(setting.AnaMaxHz));
+  if (!lp) return std::unexpected(lp.error());
+  const samples::SamplesInterface& low = **lp;
+
+  SegmentSetting segmentation{.SpanMSec = 25,
+                              .MinDataSpan = 0,
+                              .SkipLimitSpan = 0,
+                              .MarginMSec = 10,
+                              .DataThresholdDb = setting.DataLevel - scale::FullScaleDb,
+                              .SkipThresholdDb = setting.DataLevel - scale::FullScaleDb};
+  for (int64_t pos = 0;;) {
+    const auto [blockStart, blockEnd] =
+        segment::SearchForward(segmentation, low, pos, low.GetLen(), 16, fs);
+    if (blockStart < 0 && blockEnd < 0) return {};
+    // A search that does not move on would find the same block for ever.
+    if (blockEnd <= pos) return {};
+    pos = blockEnd;
+    const int64_t firstKey =
+        dsp::firstFrameKey(sliceStart, fs, blockStart - blockStart % *shift, fs, setting.ShiftMSec);
+    const auto frames = dsp::CalcFZeros(low, blockStart, blockEnd, firstKey, *shift, lags->minLag,
+                                        lags->maxLag, cache, fs);
+    if (auto used = consumer.UseFZeroData(stream, frames, firstKey); !used) return used;
+  }
+}
+
+Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& path, int64_t startPx,
+                                         int64_t endPx, int64_t totalWidth, int64_t height,
+                                         const FZeroSetting& setting, int pan) {
+  if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) {
+    return std::unexpected(checked.error());
+  }
+  auto track = openAnalysedTrack(app, path, pan);
+  if (!track) return std::unexpected(track.error());
+  const int64_t N = track->samples->GetLen();
+  const double fs = track->record->customWavFormat.SampleRate;
+
+  stream::AnalysisStream& stream = app.streamBundle->FZero;
+  stream.Clear();
+  dsp::FZeroDrawer drawer(startPx, endPx, totalWidth, height, setting,
+                          fs * (static_cast<double>(totalWidth) / static_cast<double>(N)));
+  const PixelSlice slice = pixelSlice(startPx, endPx, totalWidth, N);
+  const auto visible = track->samples->Slice(slice.start, slice.end);
+  {
+    std::lock_guard cacheLock(track->channel->cacheMutex);
+    if (auto done = processFZero(stream, *track->record, *visible, slice.start,
+                                 track->channel->fzeroCache, drawer, setting);
+        !done) {
+      return std::unexpected(done.error());
+    }
+  }
+  return stream.GetSize();
+}
+
+Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double endSec,
+                      const FZeroSetting& setting, int pan) {
+  return withCachedRange(
+      app, path, setting.ShiftMSec, pan,
+      [&](const samples::SamplesInterface& samples, std::map<int64_t, FZero>& cache, double fs,
+          int64_t r) -> Status {
+        auto lags = lagRange(setting, fs);
+        if (!lags) return std::unexpected(lags.error());
+        const int64_t length = samples.GetLen();
+        const KeyRange keys = keysOfSeconds(startSec, endSec, fs, r);
+        std::vector<double> segment;
+        for (auto it = cache.lower_bound(keys.first); it != cache.end() && it->first <= keys.last;
+             ++it) {
+          const int64_t A = it->first * r;
+          // An imported frame beyond the channel has no samples to search.
+          if (A < 0 || A >= length) continue;
+          segment.resize(static_cast<size_t>(std::min(length, A + 2 * lags->maxLag) - A));
+          samples.ReadAs16Bit(A, A + static_cast<int64_t>(segment.size()), segment.data());
+          it->second = dsp::CalcFZero(segment, lags->minLag, lags->maxLag, fs);
+        }
+        return {};
+      });
+}
+
+Status UpdateFZeroUVType(App& app, const std::string& path, double startSec, double endSec,
+                         int32_t type, const FZeroSetting& setting, int pan) {
+  return withCachedRange(app, path, setting.ShiftMSec, pan,
+                         [&](const samples::SamplesInterface&, std::map<int64_t, FZero>& cache,
+                             double fs, int64_t r) -> Status {
+                           const KeyRange keys = keysOfSeconds(startSec, endSec, fs, r);
+                           for (auto it = cache.lower_bound(keys.first);
+                                it != cache.end() && it->first <= keys.last; ++it) {
+                             it->second.UVType = type;
+                           }
+                           return {};
+                         });
+}
+
+}  // namespace kelmiro::app
