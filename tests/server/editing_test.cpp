@@ -1,17 +1,20 @@
-// The editing operations as the page calls them: edit history and undo, the clipboard, the range
-// effects, filters, signal generation and the zero-cross search, on files made by sox.
+// The editing operations as the page calls them, through the server: edit history and undo, the
+// clipboard, the range effects, filters, signal generation and the zero-cross search, on files
+// made by sox.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <functional>
+#include <mutex>
+#include <optional>
 #include <string>
 #include <thread>
 #include <vector>
 
 #include "app/filter.h"
-#include "app_config.h"
-#include "shell/binding.h"
-#include "support/recording_shell.h"
+#include "support/page_client.h"
+#include "support/server_fixture.h"
 #include "support/test_support.h"
 #include "support/wav_fixtures.h"
 
@@ -23,43 +26,35 @@ using nlohmann::json;
 using Padding = std::pair<int64_t, int64_t>;
 using Pasted = std::pair<int64_t, bool>;
 
-// Calls bound operations through the operation table, as the shell dispatches them.
+// The real server on loopback with a page that closes every dialog with its default button and
+// remembers the message boxes it was shown.
 class EditingSession {
  public:
-  struct Reply {
-    int status = 0;
-    std::string body;
-    nlohmann::json json;
-  };
-  EditingSession() { app_.Ctx = &shell_; }
-  Reply call(const std::string& op, const nlohmann::json& args) {
-    const auto& table = shell::operationTable();
-    Result<nlohmann::json> result = fail("unknown");
-    try {
-      result = table.at(op)(app_, args);
-    } catch (const std::exception& e) {
-      result = fail(e.what());
-    }
-    Reply reply;
-    reply.status = result ? 200 : 400;
-    reply.json = result ? *result : nlohmann::json{{"error", result.error().text}};
-    reply.body = reply.json.dump();
-    return reply;
+  EditingSession()
+      : page_(server_.port(), server_.token(), [this](const json& dialog) {
+          if (dialog.value("kind", "") == "messageBox") {
+            std::lock_guard lock(mutex_);
+            boxes_.push_back({{"kind", dialog.value("type", "")},
+                              {"title", dialog.value("title", "")},
+                              {"message", dialog.value("message", "")}});
+          }
+          return std::optional<std::string>(dialog.value("defaultButton", ""));
+        }) {}
+  ServerFixture::Reply call(const std::string& op, const json& args) {
+    return server_.call(op, args);
   }
-  app::App& app() { return app_; }
-  const TempDir& dir() const { return dir_; }
-  void answerBoxes() {}
-  std::vector<nlohmann::json> boxes() const {
-    std::vector<nlohmann::json> out;
-    for (const auto& b : shell_.boxes())
-      out.push_back({{"kind", b.kind}, {"title", b.title}, {"message", b.message}});
-    return out;
+  app::App& app() { return server_.app(); }
+  const TempDir& dir() const { return server_.dir(); }
+  std::vector<json> boxes() const {
+    std::lock_guard lock(mutex_);
+    return boxes_;
   }
 
  private:
-  TempDir dir_;
-  RecordingShell shell_;
-  app::App app_{kAppConfigJson, {}, nullptr};
+  ServerFixture server_;
+  mutable std::mutex mutex_;
+  std::vector<json> boxes_;
+  PageClient page_;
 };
 
 class Editing : public ::testing::Test {
@@ -75,14 +70,30 @@ class Editing : public ::testing::Test {
   // A file of the given 16-bit samples (interleaved), opened.
   std::string openSamples(const std::string& name, const std::vector<int16_t>& samples,
                           int channels = 1, int rate = 16000) {
+    const std::string path = session.dir().file(name);
+    write16Bit(path, samples, channels, rate);
+    opened(path);
+    return path;
+  }
+  // The given 16-bit samples in every channel, converted by sox (no dither) to `format`, opened.
+  std::string openConverted(const std::string& name, const std::string& format, int channels,
+                            const std::vector<int16_t>& samples) {
+    std::vector<int16_t> interleaved;
+    for (const int16_t v : samples) interleaved.insert(interleaved.end(), channels, v);
+    const std::string source = session.dir().file("16bit-" + name);
+    write16Bit(source, interleaved, channels, 16000);
+    const std::string path = session.dir().file(name);
+    EXPECT_EQ(runCommand("sox -D '" + source + "' " + format + " '" + path + "'").exitCode, 0);
+    opened(path);
+    return path;
+  }
+  static void write16Bit(const std::string& path, const std::vector<int16_t>& samples, int channels,
+                         int rate) {
     std::string data;
     for (const int16_t v : samples) data += le16(static_cast<uint16_t>(v));
-    const std::string path = session.dir().file(name);
     writeFileBytes(path, wavFile({.channels = static_cast<uint16_t>(channels),
                                   .sampleRate = static_cast<uint32_t>(rate)},
                                  data));
-    opened(path);
-    return path;
   }
   void opened(const std::string& path) {
     const auto reply = session.call("AddAnalysis", {path});
@@ -180,6 +191,7 @@ TEST_F(Editing, UndoRestoresEveryEditByteForByte) {
         args.insert(args.begin(), path);
         ok(edit.op, args);
         EXPECT_TRUE(saved(path) != before) << "the edit changed nothing";
+        frames(path);  // fails when the channels' lengths differ
         EXPECT_EQ(historySize(path), 1u);
         const auto undone = ok("Undo", {path});
         EXPECT_EQ(undone[0], edit.args(n, pan)[0]);
@@ -199,6 +211,92 @@ TEST_F(Editing, FiveEditsAreKeptAndTheSixthUndoFindsNothing) {
   EXPECT_EQ(ok("Undo", {path}), json({0, 0}));
   // The first edit went out of the history: it stays.
   EXPECT_EQ(channel(path), (std::vector<double>{11, 11, 10, 10}));
+}
+
+// The edge cases whose outcome depends on the storage, on every kind of sample. The samples are
+// whole multiples of 256, which every kind holds exactly; `step` is the kind's resolution on
+// the 16-bit scale.
+TEST_F(Editing, EdgeCasesOnEveryKindOfSample) {
+  const struct {
+    std::string name;
+    std::string format;
+    int channels;
+    double step;
+  } kinds[] = {
+      {"u8.wav", "-b 8 -e unsigned", 1, 256},         {"s16.wav", "-b 16 -e signed", 2, 1},
+      {"s24.wav", "-b 24 -e signed", 2, 1},           {"s32.wav", "-b 32 -e signed", 1, 1},
+      {"float.wav", "-b 32 -e floating-point", 2, 1},
+  };
+  std::vector<int16_t> base = {0, 1280, 768,  -768, -1792, -512, 1024, 2304,
+                               0, 0,    1536, -256, -256,  256,  512,  2048};
+  base.resize(48, 0);  // frames 16 to 47 are silent
+  for (const auto& kind : kinds) {
+    SCOPED_TRACE(kind.name);
+    const std::string path = openConverted(kind.name, kind.format, kind.channels, base);
+    ASSERT_EQ(frames(path), 48);
+
+    // Zero-cross ties go to the sample nearer the frame (a two-channel file needs a side).
+    const int side = kind.channels == 1 ? 0 : -1;
+    EXPECT_EQ(ok("CalcZeroCross", {path, 1, side, true}), 2);   // 768 then -768
+    EXPECT_EQ(ok("CalcZeroCross", {path, 2, side, true}), 5);   // -512 then 1024
+    EXPECT_EQ(ok("CalcZeroCross", {path, 4, side, false}), 3);  // 768 before -768
+
+    EXPECT_EQ(error("Normalize", {path, 16, 48, 90, 0}), "error: division by zero");
+    EXPECT_EQ(historySize(path), 0u);
+
+    // Six edits: five are kept, five undos bring back the first edit's result exactly.
+    ok("Operate", {path, 0, 8, 256, "add", 0});
+    const std::string first = saved(path);
+    for (int i = 0; i < 5; ++i) ok("Operate", {path, 0, 8, 256, "add", 0});
+    EXPECT_EQ(channel(path)[1], 1280 + 6 * 256);
+    for (int i = 0; i < 5; ++i) EXPECT_EQ(ok("Undo", {path}), json({0, 8}));
+    EXPECT_EQ(ok("Undo", {path}), json({0, 0}));
+    EXPECT_TRUE(saved(path) == first);
+    // The first edit left the history: only an edit of its own takes it back.
+    ok("Operate", {path, 0, 8, 256, "sub", 0});
+    EXPECT_EQ(channel(path), std::vector<double>(base.begin(), base.end()));
+    const std::string restored = saved(path);
+
+    // 100 ms of a 1 kHz sine at 80 dB in place of the silence: 100 periods of 16 samples.
+    ok("GenerateSignal", {path, 16, 48, 100, 80, 1000, "sin", 0});
+    EXPECT_EQ(frames(path), 16 + 1600);
+    auto v = channel(path);
+    EXPECT_EQ(v[16], 0);
+    EXPECT_NEAR(v[20], 10000, kind.step);
+    EXPECT_NEAR(v[16 + 1600 - 4], -10000, kind.step);
+    EXPECT_EQ(ok("Undo", {path}), json({16, 32}));
+    // 10 ms of a pulse train: a pulse at the start of every period.
+    ok("GenerateSignal", {path, 16, 16, 10, 80, 1000, "pulse", 0});
+    EXPECT_EQ(frames(path), 48 + 160);
+    v = channel(path);
+    for (int i = 0; i < 160; ++i) {
+      ASSERT_NEAR(v[16 + static_cast<size_t>(i)], i % 16 == 0 ? 10000 : 0, kind.step) << i;
+    }
+    ok("Undo", {path});
+    // 250 ms of pause: 4000 zero frames in front of frame 4.
+    ok("GenerateSignal", {path, 4, 4, 250, 80, 1000, "pose", 0});
+    EXPECT_EQ(frames(path), 48 + 4000);
+    v = channel(path);
+    EXPECT_EQ(std::vector<double>(v.begin() + 4, v.begin() + 4004), std::vector<double>(4000, 0));
+    EXPECT_EQ(v[4004], -1792);
+    ok("Undo", {path});
+
+    // The view's default taper at 16 kHz over 300 ms of a square wave: the first sample becomes
+    // 0, the first 1600 samples ramp up to full gain, the rest stays.
+    ok("GenerateSignal", {path, 0, 48, 300, 80, 1000, "rect", 0});
+    const auto square = channel(path);
+    ASSERT_EQ(square.size(), 4800u);
+    ok("Taper", {path, 0, 4800, "LINEAR", 0, 1, 1, 100, 100, 0});
+    v = channel(path);
+    EXPECT_EQ(v[0], 0);
+    for (size_t i = 0; i < 4800; ++i) {
+      const double expected = i < 1600 ? square[i] * static_cast<double>(i) / 1600 : square[i];
+      ASSERT_NEAR(v[i], expected, kind.step) << i;
+    }
+    ok("Undo", {path});
+    ok("Undo", {path});
+    EXPECT_TRUE(saved(path) == restored);
+  }
 }
 
 TEST_F(Editing, ZeroPaddingFollowsCutsOfOneChannelAndUndoRemovesIt) {
@@ -394,7 +492,6 @@ TEST_F(Editing, GeneratedSignalsHaveTheirLengths) {
 }
 
 TEST_F(Editing, PasteConvertsClipsOfAnotherFormatAfterAWarning) {
-  session.answerBoxes();
   const std::string stereo16 = open("s16.wav", "-b 16 -e signed", 2);
   const std::string mono16 = open("m16.wav", "-b 16 -e signed", 1);
   const std::string mono8k = open("m8k.wav", "-b 16 -e signed", 1, 8000);
@@ -495,7 +592,6 @@ TEST_F(Editing, ZeroCrossSearchInOneChannel) {
   }
   EXPECT_EQ(error("CalcZeroCross", {path, 17, 0, false}), "error: out of bounds access");
 
-  session.answerBoxes();
   const std::string stereo = openSamples("cross2.wav", {5, -5, -5, 5, 6, -3}, 2, 1000);
   EXPECT_EQ(error("CalcZeroCross", {stereo, 0, 0, true}),
             "error: the pan is centered, so the zero crossing could not be found");
