@@ -21,11 +21,17 @@ Status GenerateSignal(App& app, const std::string& key, int64_t startFrm, int64_
     return fail(
         kelmiro::util::formatMessage("error: invalid value: duration %v msec;", durationMSec));
   }
+  // A periodic wave needs a period; the view asks no frequency for noise and pauses.
+  const dsp::Wave wave = dsp::waveOf(kind);
+  if (wave != dsp::Wave::Noise && wave != dsp::Wave::Pause && !(frequencyHz > 0)) {
+    return fail(
+        kelmiro::util::formatMessage("error: invalid value: frequency %v Hz;", frequencyHz));
+  }
   const util::CustomWavFormat& format = (*record)->customWavFormat;
   const double fs = format.SampleRate;
   const int64_t count = roundFrames(durationMSec * fs / 1000);
   auto signal = dsp::CalcSignal(format.IsFloatAudio(), static_cast<int>(format.InternalBits), count,
-                                dsp::waveOf(kind), fs, frequencyHz, amplitudeDb);
+                                wave, fs, frequencyHz, amplitudeDb);
   if (!signal) return std::unexpected(signal.error());
   replaceRange(**record, *target, startFrm, endFrm, Insertion{signal->get(), signal->get()}, count);
   return {};

@@ -273,8 +273,8 @@ TEST_F(Editing, EdgeCasesOnEveryKindOfSample) {
       ASSERT_NEAR(v[16 + static_cast<size_t>(i)], i % 16 == 0 ? 10000 : 0, kind.step) << i;
     }
     ok("Undo", {path});
-    // 250 ms of pause: 4000 zero frames in front of frame 4.
-    ok("GenerateSignal", {path, 4, 4, 250, 80, 1000, "pose", 0});
+    // 250 ms of pause (which needs no frequency): 4000 zero frames in front of frame 4.
+    ok("GenerateSignal", {path, 4, 4, 250, 0, 0, "pose", 0});
     EXPECT_EQ(frames(path), 48 + 4000);
     v = channel(path);
     EXPECT_EQ(std::vector<double>(v.begin() + 4, v.begin() + 4004), std::vector<double>(4000, 0));
@@ -394,6 +394,9 @@ TEST_F(Editing, ErrorsChangeNothing) {
       {"GenerateSignal",
        {path, 0, 0, -5, 80, 1000, "sin", 0},
        "error: invalid value: duration -5 msec;"},
+      {"GenerateSignal",
+       {path, 0, 0, 5, 80, 0, "rect", 0},
+       "error: invalid value: frequency 0 Hz;"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(error(c.op, c.args), c.error) << c.op << " " << c.args.dump();
