@@ -2,9 +2,11 @@
 // and the argument and pan errors.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
 #include <cstring>
 #include <numbers>
+#include <thread>
 
 #include "app/setting_records.h"
 #include "support/server_fixture.h"
@@ -323,6 +325,40 @@ TEST_F(Analyses, SettingsThatCannotBeAnalysedAreRefused) {
        }) {
     EXPECT_EQ(error(server.call("GetFormants", json::array({path, 0, 10, 10, 100, setting, -1}))),
               expected);
+  }
+}
+
+TEST_F(Analyses, ConcurrentRequestsOnOneChannelLeaveTheCachesAsOneRequestWould) {
+  const auto path = open(writeWav(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto setting = fzeroSetting();
+  const auto track = server.dir().file("track.txt");
+  const std::vector<std::pair<std::string, json>> calls = {
+      {"GetFZeros", {path, 0, 100, 100, 500, setting, -1}},
+      {"GetFormants", {path, 0, 100, 100, 500, formantSetting(), -1}},
+      {"UpdateFZeroUVType", {path, 0.2, 0.4, 2, setting, -1}},
+      {"UpdateFzeroFrq", {path, 0.5, 0.7, setting, -1}},
+      {"ClearFZeroCache", {path}},
+      {"ExportFZeroFile", {path, track, setting, -1}},
+      {"ExportFormantFile", {path, server.dir().file("formants.txt"), formantSetting(), -1}},
+  };
+  std::vector<std::thread> threads;
+  std::atomic<int> failures = 0;
+  for (const auto& [op, args] : calls) {
+    threads.emplace_back([&, op = op, args = args] {
+      for (int i = 0; i < 3; ++i) failures += server.call(op, args).status != 200;
+    });
+  }
+  for (auto& thread : threads) thread.join();
+  EXPECT_EQ(failures, 0);
+
+  // Whatever the order was, a cleared cache analysed once more gives every frame of the tone.
+  ASSERT_EQ(server.call("ClearFZeroCache", json::array({path})).status, 200);
+  const Rows rows = fzeros(path, 0, 100, 100, setting);
+  EXPECT_EQ(fzeroCache(path).size(), rows.size());
+  for (const auto& [x, y, type] : rows) {
+    if (x >= 2 && x <= 97) {
+      EXPECT_EQ(type, 1) << x;
+    }
   }
 }
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstring>
 #include <thread>
 
 #include "app/filter.h"
@@ -19,19 +20,44 @@
 namespace kelmiro::app::dsp {
 namespace {
 
-// Outputs of the low-pass computed per pass over the taps; their sums stay in the first-level
-// cache while every tap adds its term to all of them.
-constexpr int64_t kLowPassBlock = 512;
+// Four doubles side by side: the compiler keeps them in one vector register (two without AVX2).
+using Lanes = double __attribute__((vector_size(32)));
 
-// out[i] = sum over k of h[k] * in[i + L - 1 - k] for i < count, each sum in tap order.
+// Outputs of the low-pass computed per pass over the taps, which stay in the first-level cache.
+constexpr int64_t kLowPassBlock = 512;
+// Outputs made per chunk.
+constexpr int64_t kLowPassChunk = 1 << 17;
+
+// out[i] = sum over k of h[k] * in[i + L - 1 - k] for i < count. Sixteen outputs are summed side
+// by side, each in tap order, so the result is the plain formula's bit for bit.
 KELMIRO_VECTOR_CLONES
-void convolveBlock(const double* __restrict in, const double* __restrict h, int64_t L,
-                   double* __restrict out, int64_t count) {
-  std::fill_n(out, count, 0.0);
-  for (int64_t k = 0; k < L; ++k) {
-    const double t = h[k];
-    const double* x = in + L - 1 - k;
-    for (int64_t i = 0; i < count; ++i) out[i] += t * x[i];
+void convolveBlock(const double* in, const double* h, int64_t L, double* out, int64_t count) {
+  int64_t i = 0;
+  for (; i + 16 <= count; i += 16) {
+    Lanes s0{}, s1{}, s2{}, s3{};
+    const double* last = in + i + L - 1;
+    for (int64_t k = 0; k < L; ++k) {
+      const double t = h[k];
+      const Lanes tap = {t, t, t, t};
+      Lanes x0, x1, x2, x3;
+      std::memcpy(&x0, last - k, sizeof x0);
+      std::memcpy(&x1, last - k + 4, sizeof x1);
+      std::memcpy(&x2, last - k + 8, sizeof x2);
+      std::memcpy(&x3, last - k + 12, sizeof x3);
+      s0 += tap * x0;
+      s1 += tap * x1;
+      s2 += tap * x2;
+      s3 += tap * x3;
+    }
+    std::memcpy(out + i, &s0, sizeof s0);
+    std::memcpy(out + i + 4, &s1, sizeof s1);
+    std::memcpy(out + i + 8, &s2, sizeof s2);
+    std::memcpy(out + i + 12, &s3, sizeof s3);
+  }
+  for (; i < count; ++i) {
+    double sum = 0;
+    for (int64_t k = 0; k < L; ++k) sum += h[k] * in[i + L - 1 - k];
+    out[i] = sum;
   }
 }
 
@@ -39,17 +65,22 @@ void convolveBlock(const double* __restrict in, const double* __restrict h, int6
 // buffer), whose products and sums are exact in doubles, so the order of the additions does
 // not change the result.
 KELMIRO_VECTOR_CLONES
-double dot(const double* __restrict x, const double* __restrict y, int64_t n) {
-  double s0 = 0, s1 = 0, s2 = 0, s3 = 0;
+double dot(const double* x, const double* y, int64_t n) {
+  Lanes s0{}, s1{}, s2{}, s3{};
   int64_t i = 0;
-  for (; i + 4 <= n; i += 4) {
-    s0 += x[i] * y[i];
-    s1 += x[i + 1] * y[i + 1];
-    s2 += x[i + 2] * y[i + 2];
-    s3 += x[i + 3] * y[i + 3];
+  for (; i + 16 <= n; i += 16) {
+    Lanes a[4], b[4];
+    std::memcpy(a, x + i, sizeof a);
+    std::memcpy(b, y + i, sizeof b);
+    s0 += a[0] * b[0];
+    s1 += a[1] * b[1];
+    s2 += a[2] * b[2];
+    s3 += a[3] * b[3];
   }
-  for (; i < n; ++i) s0 += x[i] * y[i];
-  return (s0 + s1) + (s2 + s3);
+  const Lanes s = (s0 + s1) + (s2 + s3);
+  double sum = (s[0] + s[1]) + (s[2] + s[3]);
+  for (; i < n; ++i) sum += x[i] * y[i];
+  return sum;
 }
 
 struct Sums {
@@ -78,17 +109,24 @@ Result<samples::SamplesPtr> createLP16bitsSamps(const samples::SamplesInterface&
   if (!h) return std::unexpected(h.error());
   const int64_t L = static_cast<int64_t>(h->size());
   const int64_t n = to - from;
-  // in[m] is x[m - lead], zero outside the range: output i reads in[i ... i + L - 1].
-  const int64_t lead = L - 1 - L / 2;
-  std::vector<double> in(static_cast<size_t>(n + L - 1), 0.0);
-  samples.ReadAs16Bit(from, to, in.data() + lead);
   auto out = kelmiro::app::samples::CreateSamples(false, 16, n);
   if (!out) return std::unexpected(out.error());
-  std::vector<double> block(static_cast<size_t>(std::min(kLowPassBlock, n)));
-  for (int64_t i0 = 0; i0 < n; i0 += kLowPassBlock) {
-    const int64_t count = std::min(kLowPassBlock, n - i0);
-    convolveBlock(in.data() + i0, h->data(), L, block.data(), count);
-    (*out)->AppendFrom16Bit(std::span(block.data(), static_cast<size_t>(count)));
+  // Output i reads x[i - lead ... i - lead + L - 1], zero outside the range. The input is read a
+  // window at a time, so memory stays at a window whatever the length.
+  const int64_t lead = L - 1 - L / 2;
+  std::vector<double> in(static_cast<size_t>(kLowPassChunk + L - 1));
+  std::vector<double> block(static_cast<size_t>(kLowPassBlock));
+  for (int64_t c0 = 0; c0 < n; c0 += kLowPassChunk) {
+    const int64_t outputs = std::min(kLowPassChunk, n - c0);
+    const int64_t first = c0 - lead, last = c0 - lead + outputs + L - 1;
+    const int64_t a = std::clamp<int64_t>(first, 0, n), b = std::clamp<int64_t>(last, 0, n);
+    std::fill(in.begin(), in.end(), 0.0);
+    if (b > a) samples.ReadAs16Bit(from + a, from + b, in.data() + (a - first));
+    for (int64_t i0 = 0; i0 < outputs; i0 += kLowPassBlock) {
+      const int64_t count = std::min(kLowPassBlock, outputs - i0);
+      convolveBlock(in.data() + i0, h->data(), L, block.data(), count);
+      (*out)->AppendFrom16Bit(std::span(block.data(), static_cast<size_t>(count)));
+    }
   }
   return std::move(*out);
 }
