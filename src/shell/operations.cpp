@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/blob.h"
 #include "app/close_gating.h"
 #include "app/cut_and_paste.h"
 #include "app/dialogs.h"
@@ -38,6 +39,7 @@ const std::map<std::string, Operation>& operationTable() {
       {"SaveWav", bindOperation(&app::SaveWav)},
       {"CreateWavAsOtherFile", bindOperation(&app::CreateWavAsOtherFile)},
       {"SaveWavRange", bindOperation(&app::SaveWavRange)},
+      {"UpdateBlob", bindOperation(&app::UpdateBlob)},
       {"GetGeneralSettingFromFile", bindOperation(&app::GetGeneralSettingFromFile)},
       {"SaveGeneralSettingToFile", bindOperation(&app::SaveGeneralSettingToFile)},
       {"GetSpectrogramSettingFromFile", bindOperation(&app::GetSpectrogramSettingFromFile)},

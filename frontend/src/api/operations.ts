@@ -41,6 +41,11 @@ export const CreateWavAsOtherFile = (key: string, newPath: string) => call<null>
 export const SaveWavRange = (key: string, folder: string, name: string, startFrm: number, endFrm: number) =>
   call<null>('SaveWavRange', key, folder, name, startFrm, endFrm);
 
+// Playback: the identifier of a 16-bit WAV blob of seconds [startSec, endSec) played at `speed`
+// (2 twice as fast, pitch kept), to be fetched once with fetchBlob.
+export const UpdateBlob = (key: string, startSec: number, endSec: number, speed: number) =>
+  call<string>('UpdateBlob', key, startSec, endSec, speed);
+
 // Close gating and the shell's dialogs.
 export const ReportQuitEvent = () => call<null>('ReportQuitEvent');
 export const AllowClose = () => call<null>('AllowClose');

@@ -16,6 +16,7 @@ std::shared_ptr<StreamBundle> GetStreamBundle(shell::Router* router) {
   if (auto existing = bundles[router].lock()) return existing;
 
   auto bundle = std::make_shared<StreamBundle>();
+  bundle->Blob.setHandler(*router, "/blob", bundle);
   for (AnalysisStream* stream :
        {&bundle->NSPC, &bundle->WSPC, &bundle->Power, &bundle->FZero, &bundle->Formant}) {
     stream->setHandler(*router, bundle);

@@ -3,13 +3,15 @@
 #include <memory>
 
 #include "app/stream/analysis_stream.h"
+#include "app/stream/blob_stream.h"
 #include "shell/router.h"
 
 namespace kelmiro::app::stream {
 
-// The streams the analyses fill and the view drains. The playback blob store joins as the
-// first member, created before the analysis streams.
+// The streams the analyses fill and the view drains, and the playback blob store (served at
+// "/blob/<identifier>" and "/blob/clear").
 struct StreamBundle {
+  BlobStream Blob;
   AnalysisStream NSPC{"/stream/nspc"};
   AnalysisStream WSPC{"/stream/wspc"};
   AnalysisStream Power{"/stream/power"};
