@@ -1,5 +1,8 @@
 #include "app/mark/mark.h"
 
+#include <cstdint>
+#include <type_traits>
+
 namespace kelmiro::app::mark {
 namespace {
 
@@ -9,9 +12,28 @@ const nlohmann::json::object_t& asObject(const nlohmann::json& j) {
   return j.get_ref<const nlohmann::json::object_t&>();
 }
 
+// A whole number only: nlohmann would truncate 1.5 to 1, and converting a float beyond the
+// 64-bit range is undefined.
+void getInteger(const nlohmann::json& value, int64_t& field) {
+  const bool fits =
+      value.is_number_integer() &&
+      (!value.is_number_unsigned() || value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX));
+  if (!fits) {
+    throw nlohmann::json::type_error::create(
+        302, "type must be an integer in the signed 64-bit range, but is " + value.dump(), &value);
+  }
+  field = value.get<int64_t>();
+}
+
 template <class T>
 void readOptional(const nlohmann::json::object_t& object, const char* key, T& field) {
-  if (auto found = object.find(key); found != object.end()) found->second.get_to(field);
+  const auto found = object.find(key);
+  if (found == object.end()) return;
+  if constexpr (std::is_same_v<T, int64_t>) {
+    getInteger(found->second, field);
+  } else {
+    found->second.get_to(field);
+  }
 }
 
 }  // namespace
