@@ -17,6 +17,9 @@ using kelmiro::util::roundHalfAway;
 // Conversions between kinds go through this many 16-bit-scale values at a time.
 constexpr int64_t kConvertBlock = 4096;
 
+// A change "to the end": inserting and deleting move every later sample.
+constexpr int64_t kToEnd = std::numeric_limits<int64_t>::max();
+
 template <class T>
 auto at(std::vector<T>& data, int64_t i) {
   return data.begin() + static_cast<std::ptrdiff_t>(i);
@@ -50,10 +53,25 @@ std::span<const T> Samples<T>::view() const {
 
 template <class T>
 std::vector<T>& Samples<T>::storage() {
+  return own(0, kToEnd);
+}
+
+template <class T>
+std::vector<T>& Samples<T>::own(int64_t from, int64_t to) {
   if (source_) {
     const auto shown = view();
     data_.assign(shown.begin(), shown.end());
     source_ = nullptr;
+    from = 0;
+    to = kToEnd;
+  }
+  if (!summaryStale_.load(std::memory_order_relaxed)) {
+    changedFrom_ = from;
+    changedTo_ = to;
+    summaryStale_.store(true, std::memory_order_relaxed);
+  } else {
+    changedFrom_ = std::min(changedFrom_, from);
+    changedTo_ = std::max(changedTo_, to);
   }
   return data_;
 }
@@ -109,19 +127,20 @@ template <class T>
 SamplesPtr Samples<T>::CloneRange(int64_t a, int64_t b) const {
   auto copy = std::make_unique<Samples>(bits_, isFloat_);
   const auto part = view().subspan(static_cast<size_t>(a), static_cast<size_t>(b - a));
-  copy->data_.assign(part.begin(), part.end());
+  copy->own(0, kToEnd).assign(part.begin(), part.end());
   return copy;
 }
 
 template <class T>
 void Samples<T>::Delete(int64_t a, int64_t b) {
-  auto& data = storage();
+  if (a == b) return;
+  auto& data = own(a, kToEnd);
   data.erase(at(data, a), at(data, b));
 }
 
 template <class T>
 void Samples<T>::InsertFrom16Bit(int64_t i, std::span<const double> values) {
-  auto& data = storage();
+  auto& data = own(i, kToEnd);
   data.insert(at(data, i), values.size(), T{});
   WriteFrom16Bit(i, values);
 }
@@ -137,12 +156,12 @@ void Samples<T>::InsertSamples(int64_t i, const SamplesInterface& other) {
       detached.assign(from.begin(), from.end());
       from = detached;
     }
-    auto& data = storage();
+    auto& data = own(i, kToEnd);
     data.insert(at(data, i), from.begin(), from.end());
     return;
   }
   const int64_t count = other.GetLen();
-  auto& data = storage();
+  auto& data = own(i, kToEnd);
   data.insert(at(data, i), static_cast<size_t>(count), T{});
   std::array<double, kConvertBlock> block;
   for (int64_t k = 0; k < count; k += kConvertBlock) {
@@ -164,18 +183,18 @@ void Samples<T>::OperateMult(int64_t i, double x) {
 
 template <class T>
 void Samples<T>::Reverse(int64_t a, int64_t b) {
-  auto& data = storage();
+  auto& data = own(a, b);
   std::reverse(at(data, a), at(data, b));
 }
 
 template <class T>
 void Samples<T>::Set(int64_t i, double x) {
-  storage()[static_cast<size_t>(i)] = toStored(x);
+  own(i, i + 1)[static_cast<size_t>(i)] = toStored(x);
 }
 
 template <class T>
 void Samples<T>::SetFrom16Bit(int64_t i, double x) {
-  storage()[static_cast<size_t>(i)] = toStored(rawFrom16Bit(x));
+  own(i, i + 1)[static_cast<size_t>(i)] = toStored(rawFrom16Bit(x));
 }
 
 template <class T>
@@ -186,7 +205,7 @@ void Samples<T>::SetFromNormalized(int64_t i, double x) {
   } else if constexpr (!std::is_same_v<T, float>) {
     raw = roundHalfAway(fullScale_ * std::clamp(x, -1.0, 1.0));
   }
-  storage()[static_cast<size_t>(i)] = toStored(raw);
+  own(i, i + 1)[static_cast<size_t>(i)] = toStored(raw);
 }
 
 template <class T>
@@ -212,8 +231,55 @@ void Samples<T>::ReadRaw(int64_t a, int64_t b, double* out) const {
 
 template <class T>
 void Samples<T>::WriteFrom16Bit(int64_t a, std::span<const double> values) {
-  auto out = at(storage(), a);
+  auto out = at(own(a, a + static_cast<int64_t>(values.size())), a);
   for (const double x : values) *out++ = toStored(rawFrom16Bit(x));
+}
+
+template <class T>
+MinMax16 Samples<T>::scan(int64_t a, int64_t b) const {
+  // The conversion to the 16-bit scale never decreases, so the extremes of the stored values
+  // are the extremes on the 16-bit scale.
+  const auto data = view().subspan(static_cast<size_t>(a), static_cast<size_t>(b - a));
+  T low = data[0];
+  T high = data[0];
+  for (const T v : data) {
+    low = std::min(low, v);
+    high = std::max(high, v);
+  }
+  return {static_cast<int16_t>(to16Bit(low)), static_cast<int16_t>(to16Bit(high))};
+}
+
+template <class T>
+const MinMaxSummary& Samples<T>::summary() const {
+  if (summaryStale_.load(std::memory_order_acquire)) {
+    std::lock_guard lock(summaryMutex_);
+    if (summaryStale_.load(std::memory_order_relaxed)) {
+      constexpr int64_t block = MinMaxSummary::kBlock;
+      const int64_t length = GetLen();
+      summary_.update(length, changedFrom_, changedTo_,
+                      [&](int64_t first, int64_t last, MinMax16* out) {
+                        for (int64_t k = first; k < last; ++k) {
+                          *out++ = scan(k * block, std::min(length, (k + 1) * block));
+                        }
+                      });
+      summaryStale_.store(false, std::memory_order_release);
+    }
+  }
+  return summary_;
+}
+
+template <class T>
+MinMax16 Samples<T>::MinMaxAs16Bit(int64_t a, int64_t b) const {
+  if (source_) return source_->MinMaxAs16Bit(offset_ + a, offset_ + b);
+  constexpr int64_t block = MinMaxSummary::kBlock;
+  const int64_t firstWhole = (a + block - 1) / block;
+  const int64_t endWhole = b / block;
+  // Short ranges are read directly: no more samples than the ragged ends would be.
+  if (endWhole - firstWhole < 2) return scan(a, b);
+  MinMax16 out = summary().blocks(firstWhole, endWhole);
+  if (a < firstWhole * block) out.merge(scan(a, firstWhole * block));
+  if (endWhole * block < b) out.merge(scan(endWhole * block, b));
+  return out;
 }
 
 template class Samples<uint8_t>;

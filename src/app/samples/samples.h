@@ -1,10 +1,13 @@
 #pragma once
 
+#include <atomic>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <span>
 #include <vector>
 
+#include "app/samples/minmax_summary.h"
 #include "app/util/result.h"
 
 namespace kelmiro::app::samples {
@@ -46,6 +49,13 @@ class SamplesInterface {
   virtual void ReadAs16Bit(int64_t a, int64_t b, double* out) const = 0;
   virtual void ReadRaw(int64_t a, int64_t b, double* out) const = 0;
   virtual void WriteFrom16Bit(int64_t a, std::span<const double> values) = 0;
+
+  // The lowest and highest of samples a ... b-1 (a < b) on the 16-bit scale, exactly as
+  // GetAs16Bit reads them, in time logarithmic in b - a: from a min/max summary that every
+  // change of the samples (through this interface or storage()) marks out of date and the next
+  // call brings up to date. Readers may call it at the same time as each other, not at the
+  // same time as a change: the owning record's lock orders those.
+  virtual MinMax16 MinMaxAs16Bit(int64_t a, int64_t b) const = 0;
 
   std::vector<double> ReadAs16Bit(int64_t a, int64_t b) const {
     std::vector<double> out(static_cast<size_t>(b - a));
@@ -89,12 +99,16 @@ class Samples final : public SamplesInterface {
   void ReadAs16Bit(int64_t a, int64_t b, double* out) const override;
   void ReadRaw(int64_t a, int64_t b, double* out) const override;
   void WriteFrom16Bit(int64_t a, std::span<const double> values) override;
+  MinMax16 MinMaxAs16Bit(int64_t a, int64_t b) const override;
   using SamplesInterface::ReadAs16Bit;
 
   // The samples as stored.
   std::span<const T> view() const;
-  // The owned storage, for bulk appends (a view is copied into storage of its own first).
+  // The owned storage, for bulk appends and raw writes (a view is copied into storage of its
+  // own first). Counts as a change of every sample: the whole summary is rebuilt when next read.
   std::vector<T>& storage();
+  // The min/max summary, brought up to date (for the owner of a buffer that is not a view).
+  const MinMaxSummary& summary() const;
   // A raw value as stored: floor for the integer kinds, then saturated at the storage range.
   T toStored(double raw) const;
   // A stored value on the 16-bit scale.
@@ -103,6 +117,11 @@ class Samples final : public SamplesInterface {
   double rawFrom16Bit(double x) const;
 
  private:
+  // The owned storage, with samples [from, to) about to change (`to` may lie past the end).
+  std::vector<T>& own(int64_t from, int64_t to);
+  // The extremes of samples [a, b), a < b, read one by one.
+  MinMax16 scan(int64_t a, int64_t b) const;
+
   std::vector<T> data_;
   // Set for a view made by Slice: the buffer whose samples [offset_, offset_ + length_) it shows.
   const Samples* source_ = nullptr;
@@ -116,6 +135,15 @@ class Samples final : public SamplesInterface {
   double max_;
   double fullScale_;
   double negativeScale_;
+
+  // Samples [changedFrom_, changedTo_) changed since the summary's last update; set by the
+  // writers (who hold the record's lock exclusively), cleared by the reader that updates.
+  mutable int64_t changedFrom_ = 0;
+  mutable int64_t changedTo_ = 0;
+  mutable std::atomic<bool> summaryStale_ = false;
+  // Guards the summary's update by the first of several concurrent readers.
+  mutable std::mutex summaryMutex_;
+  mutable MinMaxSummary summary_;
 };
 
 extern template class Samples<uint8_t>;
