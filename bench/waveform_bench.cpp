@@ -1,12 +1,16 @@
-// Waveform tile latency through the real loopback server, for a 60-minute 48 kHz stereo file,
-// next to the time to read the same samples from memory (a min/max pass over an int16 array).
-// Reported: median and 99th percentile of each, and their ratio.
+// Waveform tiles of a 60-minute 48 kHz stereo 16-bit file at five zoom levels, from the whole
+// file in one tile to 64 samples per pixel: median and 99th percentile latency of a 1000-pixel
+// tile through the real loopback route, and in-process for the column loop on the min/max
+// summary against the loop that visits every sample (the same points, checked), with their
+// ratio. Then the summary's memory beside the samples and the time to build it for each kind
+// of sample storage.
 #include <httplib.h>
 
 #include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
+#include <functional>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -14,6 +18,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/samples/samples.h"
 #include "app/waveform.h"
 #include "app_config.h"
 #include "shell/server.h"
@@ -21,11 +26,13 @@
 namespace {
 
 using namespace kelmiro;
+namespace samples = kelmiro::app::samples;
 using Clock = std::chrono::steady_clock;
 
 constexpr int64_t kRate = 48000;
 constexpr int64_t kFrames = 60 * 60 * kRate;
 constexpr int64_t kTileWidth = 1000;
+constexpr int64_t kHeight = 300;
 
 struct Stats {
   double median = 0;
@@ -40,15 +47,42 @@ Stats stats(std::vector<double> millis) {
   return {at(0.5), at(0.99)};
 }
 
-template <class Body>
-std::vector<double> timeRuns(int runs, Body body) {
+double millisOf(const std::function<void()>& body) {
+  const auto start = Clock::now();
+  body();
+  return std::chrono::duration<double, std::milli>(Clock::now() - start).count();
+}
+
+std::vector<double> timeRuns(int runs, const std::function<void(int)>& body) {
   std::vector<double> millis;
-  for (int i = 0; i < runs; ++i) {
-    const auto start = Clock::now();
-    body(i);
-    millis.push_back(std::chrono::duration<double, std::milli>(Clock::now() - start).count());
-  }
+  for (int i = 0; i < runs; ++i) millis.push_back(millisOf([&] { body(i); }));
   return millis;
+}
+
+// A sweep with some noise, on the 16-bit scale.
+double sampleAt(int64_t j, uint32_t& noise) {
+  noise = noise * 1664525u + 1013904223u;
+  return std::clamp(20000 * std::sin(static_cast<double>(j) * 0.01 * (1 + j % 7)) +
+                        static_cast<double>(noise >> 20) - 2048,
+                    -32768.0, 32767.0);
+}
+
+void fill(samples::SamplesInterface& buffer, int64_t frames) {
+  uint32_t noise = 1;
+  std::vector<double> block;
+  for (int64_t i = 0; i < frames; i += 1 << 16) {
+    block.clear();
+    for (int64_t j = i; j < std::min(frames, i + (1 << 16)); ++j) {
+      block.push_back(sampleAt(j, noise));
+    }
+    buffer.AppendFrom16Bit(block);
+  }
+}
+
+const samples::MinMaxSummary& summaryOf(const samples::SamplesInterface& buffer) {
+  return samples::visitSamples(
+      const_cast<samples::SamplesInterface&>(buffer),
+      [](auto& typed) -> const samples::MinMaxSummary& { return typed.summary(); });
 }
 
 }  // namespace
@@ -60,75 +94,95 @@ int main() {
   const int port = *server.bind(0);
   std::thread serving([&] { (void)server.run(); });
 
-  // The file: a sweep with some noise, the same samples kept as a plain int16 array.
   std::fprintf(stderr, "making %lld frames of stereo audio...\n", static_cast<long long>(kFrames));
-  std::vector<int16_t> raw(static_cast<size_t>(kFrames));
   const std::string key = *app::AddEmptyAudio(application, 16, kRate, 2);
+  auto record = *application.getAnalysis(key);
   {
-    auto record = *application.getAnalysis(key);
     std::unique_lock lock(record->mutex);
-    uint32_t noise = 1;
-    std::vector<double> block;
-    for (int64_t i = 0; i < kFrames; i += 1 << 16) {
-      block.clear();
-      for (int64_t j = i; j < std::min(kFrames, i + (1 << 16)); ++j) {
-        noise = noise * 1664525u + 1013904223u;
-        const double v = 20000 * std::sin(static_cast<double>(j) * 0.01 * (1 + j % 7)) +
-                         static_cast<double>(noise >> 20) - 2048;
-        raw[static_cast<size_t>(j)] = static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
-        block.push_back(raw[static_cast<size_t>(j)]);
-      }
-      record->leftCh->allSamps->AppendFrom16Bit(block);
-      record->rightCh->allSamps->AppendFrom16Bit(block);
-    }
+    fill(*record->leftCh->allSamps, kFrames);
+    fill(*record->rightCh->allSamps, kFrames);
   }
+  const samples::SamplesInterface& left = *record->leftCh->allSamps;
+  const samples::SamplesInterface& right = *record->rightCh->allSamps;
+  const double buildMillis = millisOf([&] {
+    (void)summaryOf(left);
+    (void)summaryOf(right);
+  });
 
   httplib::Client client("127.0.0.1", port);
   client.set_default_headers({{"Authorization", "Bearer bench"}});
   client.set_keep_alive(true);
   client.set_read_timeout(60);
 
-  struct Zoom {
-    const char* name;
-    int64_t totalWidth;
-    int runs;
-  };
-  std::printf("%-26s %12s %12s %12s %12s %8s %8s\n", "tile of 1000 px", "tile p50 ms",
-              "tile p99 ms", "read p50 ms", "read p99 ms", "p50 x", "p99 x");
-  for (const auto& zoom :
-       {Zoom{"full zoom-out", kTileWidth, 30}, Zoom{"one sample per pixel", kFrames, 400}}) {
-    const int64_t tiles = zoom.totalWidth / kTileWidth;
+  std::printf("1000-pixel tiles, ms       %9s %9s %9s %9s %9s %9s %8s %8s\n", "route p50",
+              "route p99", "sum p50", "sum p99", "visit p50", "visit p99", "p50 x", "p99 x");
+  const int64_t samplesPerPx[] = {kFrames / kTileWidth, 16384, 2048, 256, 64};
+  for (const int64_t perPx : samplesPerPx) {
+    const int64_t totalWidth = kFrames / perPx;
+    const int64_t tiles = std::max<int64_t>(1, totalWidth / kTileWidth);
+    const double x = static_cast<double>(kFrames) / static_cast<double>(totalWidth);
     const auto tileStart = [&](int i) {
       return (static_cast<int64_t>(i) * 7919 % tiles) * kTileWidth;
     };
-    const auto tileMillis = timeRuns(zoom.runs, [&](int i) {
-      const nlohmann::json params = {{"path", key},
-                                     {"startPx", tileStart(i)},
-                                     {"endPx", tileStart(i) + kTileWidth},
-                                     {"totalWidth", zoom.totalWidth},
-                                     {"height", 300},
-                                     {"isLeft", true}};
+    const auto tileEnd = [&](int i) { return std::min(totalWidth, tileStart(i) + kTileWidth + 1); };
+
+    const auto route = timeRuns(400, [&](int i) {
+      const nlohmann::json params = {{"path", key},         {"startPx", tileStart(i)},
+                                     {"endPx", tileEnd(i)}, {"totalWidth", totalWidth},
+                                     {"height", kHeight},   {"isLeft", i % 2 == 0}};
       const auto reply = client.Post("/waveform", params.dump(), "application/json");
       if (!reply || reply->status != 200) std::abort();
     });
-    // The same samples, read from memory: one min/max pass per pixel column's worth.
-    volatile int sink = 0;
-    const double perPx = static_cast<double>(kFrames) / static_cast<double>(zoom.totalWidth);
-    const auto readMillis = timeRuns(zoom.runs, [&](int i) {
-      const auto first =
-          static_cast<int64_t>(std::llround(static_cast<double>(tileStart(i)) * perPx));
-      const auto last = static_cast<int64_t>(
-          std::llround(static_cast<double>(tileStart(i) + kTileWidth) * perPx));
-      const auto [lo, hi] = std::minmax_element(raw.begin() + first, raw.begin() + last);
-      sink = sink + *lo + *hi;
-    });
-    const Stats tile = stats(tileMillis);
-    const Stats read = stats(readMillis);
-    std::printf("%-26s %12.3f %12.3f %12.3f %12.3f %8.2f %8.2f\n", zoom.name, tile.median, tile.p99,
-                read.median, read.p99, tile.median / read.median, tile.p99 / read.p99);
+    const auto tileBy = [&](int i, app::ColumnScan scan) {
+      const auto points = app::calcWaveformCoords(i % 2 == 0 ? left : right, tileStart(i),
+                                                  tileEnd(i), kHeight, x, scan);
+      if (!points) std::abort();
+      return *points;
+    };
+    const auto summary = timeRuns(400, [&](int i) { (void)tileBy(i, app::ColumnScan::Summary); });
+    // Visiting a whole-file tile reads every sample: fewer runs of the slow zooms.
+    const int visits = static_cast<int>(std::clamp<int64_t>(400 * 256 / perPx, 10, 400));
+    const auto visit =
+        timeRuns(visits, [&](int i) { (void)tileBy(i, app::ColumnScan::EverySample); });
+    for (int i = 0; i < 10; ++i) {
+      if (tileBy(i, app::ColumnScan::Summary) != tileBy(i, app::ColumnScan::EverySample)) {
+        std::fprintf(stderr, "the summary's points differ at %lld samples per pixel\n",
+                     static_cast<long long>(perPx));
+        return 1;
+      }
+    }
+    const Stats r = stats(route), s = stats(summary), v = stats(visit);
+    std::printf("%6lld samples per pixel     %9.3f %9.3f %9.3f %9.3f %9.3f %9.3f %8.1f %8.1f\n",
+                static_cast<long long>(perPx), r.median, r.p99, s.median, s.p99, v.median, v.p99,
+                v.median / s.median, v.p99 / s.p99);
   }
-
   server.close();
   serving.join();
+
+  const double summaryBytes =
+      static_cast<double>(summaryOf(left).memoryBytes() + summaryOf(right).memoryBytes());
+  std::printf(
+      "\nsummary of the 16-bit file: %.2f MB for %.1f MB of samples (%.2f %%), built in %.0f ms\n",
+      summaryBytes / 1e6, 4.0 * kFrames / 1e6, 100 * summaryBytes / (4.0 * kFrames), buildMillis);
+
+  // The other kinds: one channel built twice stands for a stereo file.
+  std::printf("%-22s %12s %12s\n", "built for 60 min stereo", "ms", "% of samples");
+  const struct {
+    const char* name;
+    bool isFloat;
+    int bits;
+    double bytes;
+  } kinds[] = {{"8-bit", false, 8, 1},
+               {"24-bit", false, 24, 4},
+               {"32-bit", false, 32, 4},
+               {"float", true, 32, 4}};
+  for (const auto& kind : kinds) {
+    auto buffer = std::move(*samples::CreateSamples(kind.isFloat, kind.bits, kFrames));
+    fill(*buffer, kFrames);
+    const double millis = millisOf([&] { (void)summaryOf(*buffer); });
+    const auto share = static_cast<double>(summaryOf(*buffer).memoryBytes()) /
+                       (kind.bytes * static_cast<double>(kFrames));
+    std::printf("%-22s %12.0f %12.2f\n", kind.name, 2 * millis, 100 * share);
+  }
   return 0;
 }

@@ -29,7 +29,8 @@ int64_t columnEnd(int64_t i, int64_t column, double x, int64_t n) {
 }
 
 // Visits samples first .. first+n-1 once, in chunks, and calls emit(column, max, min) for each
-// pixel column in order, the column of sample first+i being truncate(i / x) (x >= 1).
+// pixel column in order, the column of sample first+i being truncate(i / x) (x >= 1). The
+// reference that the summary's answers are checked against.
 template <class Emit>
 Status visitColumns(const SamplesInterface& buffer, int64_t first, int64_t n, double x,
                     Emit&& emit) {
@@ -61,13 +62,29 @@ Status visitColumns(const SamplesInterface& buffer, int64_t first, int64_t n, do
   return {};
 }
 
+// The same columns as visitColumns, each answered by the buffer's min/max summary: a tile costs
+// a few hundred steps per column whatever the zoom.
+template <class Emit>
+Status summaryColumns(const SamplesInterface& buffer, int64_t first, int64_t n, double x,
+                      Emit&& emit) {
+  for (int64_t i = 0; i < n;) {
+    const auto column = static_cast<int64_t>(static_cast<double>(i) / x);
+    const int64_t end = columnEnd(i, column, x, n);
+    const auto extremes = buffer.MinMaxAs16Bit(first + i, first + end);
+    if (auto status = emit(column, extremes.high, extremes.low); !status) return status;
+    i = end;
+  }
+  return {};
+}
+
 void append(std::vector<int16_t>& points, int64_t x, int16_t y) {
   points.push_back(static_cast<int16_t>(x));
   points.push_back(y);
 }
 
 Result<std::vector<int16_t>> columnPoints(const SamplesInterface& buffer, int64_t startPx,
-                                          int64_t endPx, int64_t height, double x) {
+                                          int64_t endPx, int64_t height, double x,
+                                          ColumnScan scan) {
   const int64_t total = buffer.GetLen();
   const auto s = static_cast<int64_t>(
       kelmiro::util::roundHalfAway(std::max(0.0, static_cast<double>(startPx) * x)));
@@ -77,16 +94,17 @@ Result<std::vector<int16_t>> columnPoints(const SamplesInterface& buffer, int64_
   points.reserve(static_cast<size_t>(std::max<int64_t>(0, endPx - startPx)) * 4);
   // Top point, then the bottom one when it is another row: the line runs down each column and
   // on to the top of the next.
-  auto status =
-      visitColumns(buffer, s, e - s, x, [&](int64_t column, double high, double low) -> Status {
-        const auto top = getY(height, 16, high);
-        if (!top) return std::unexpected(top.error());
-        const auto bottom = getY(height, 16, low);
-        if (!bottom) return std::unexpected(bottom.error());
-        append(points, column, *top);
-        if (*bottom != *top) append(points, column, *bottom);
-        return {};
-      });
+  const auto emit = [&](int64_t column, double high, double low) -> Status {
+    const auto top = getY(height, 16, high);
+    if (!top) return std::unexpected(top.error());
+    const auto bottom = getY(height, 16, low);
+    if (!bottom) return std::unexpected(bottom.error());
+    append(points, column, *top);
+    if (*bottom != *top) append(points, column, *bottom);
+    return {};
+  };
+  const auto status = scan == ColumnScan::Summary ? summaryColumns(buffer, s, e - s, x, emit)
+                                                  : visitColumns(buffer, s, e - s, x, emit);
   if (!status) return std::unexpected(status.error());
   return points;
 }
@@ -195,10 +213,10 @@ Result<int16_t> getY(int64_t height, int bits, double value) {
 }
 
 Result<std::vector<int16_t>> calcWaveformCoords(const SamplesInterface& buffer, int64_t startPx,
-                                                int64_t endPx, int64_t height,
-                                                double samplesPerPx) {
+                                                int64_t endPx, int64_t height, double samplesPerPx,
+                                                ColumnScan scan) {
   if (samplesPerPx == 0) return fail("error: invalid value: divide by zero");
-  if (samplesPerPx >= 1) return columnPoints(buffer, startPx, endPx, height, samplesPerPx);
+  if (samplesPerPx >= 1) return columnPoints(buffer, startPx, endPx, height, samplesPerPx, scan);
   return interpolatedPoints(buffer, startPx, endPx, height, samplesPerPx);
 }
 
