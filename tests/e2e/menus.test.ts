@@ -170,6 +170,17 @@ test('the recent-files submenu opens its file and then lists it first', async ({
   }
 });
 
+test('the window items switch the page to and from full screen', async ({ app }) => {
+  const menubar = app.getByRole('menubar');
+  const fullScreen = () => app.evaluate(() => document.fullscreenElement !== null);
+  await menubar.getByRole('menuitem', { name: 'ウィンドウ' }).click();
+  await app.getByRole('menuitem', { name: '最大化' }).click();
+  await expect.poll(fullScreen).toBe(true);
+  await menubar.getByRole('menuitem', { name: 'ウィンドウ' }).click();
+  await app.getByRole('menuitem', { name: '元のサイズに戻す' }).click();
+  await expect.poll(fullScreen).toBe(false);
+});
+
 test('quitting from its key goes through the close gating and ends the program', async ({ app, kelmiro }) => {
   await kelmiro.call('ChangeToAnalyzeMenu', []);
   await expect(app.getByRole('menubar').getByRole('menuitem', { name: '分析', exact: true })).toBeVisible();
