@@ -16,6 +16,7 @@
 
 #include "app/analysis.h"
 #include "app/quit_channel.h"
+#include "app/recorder.h"
 #include "app/util/result.h"
 #include "shell/router.h"
 #include "shell/shell.h"
@@ -81,6 +82,8 @@ class App {
   // uses: it is stopped and joined before they go.
   std::jthread quitWaiter;
   std::atomic<bool> quitWaiterActive = false;
+  // The one recorder; a recording still running when the application ends is stored as WAV.
+  Recorder recorder;
 
  private:
   // Guards `registry` for the short time of one lookup, insertion or removal, so that lookups

@@ -12,6 +12,7 @@
 #include "app/menu.h"
 #include "app/normalize.h"
 #include "app/operation.h"
+#include "app/recording.h"
 #include "app/resample.h"
 #include "app/segment.h"
 #include "app/setting.h"
@@ -108,6 +109,12 @@ const std::map<std::string, Operation>& operationTable() {
       {"WriteLOG", bindOperation(&app::WriteLOG)},
       {"GetVersionJson", bindOperation(&app::GetVersionJson)},
       {"CreateWaveformCalculateParams", bindOperation(&app::CreateWaveformCalculateParams)},
+      {"GetPermissionStatus", bindOperation(&app::GetPermissionStatus)},
+      {"GetRecordableDuration", bindOperation(&app::GetRecordableDuration)},
+      {"StartRecording", bindOperation(&app::StartRecording)},
+      {"GetVolumeLevel", bindOperation(&app::GetVolumeLevel)},
+      {"FinishRecording", bindOperation(&app::FinishRecording)},
+      {"CancelRecording", bindOperation(&app::CancelRecording)},
   };
   return table;
 }

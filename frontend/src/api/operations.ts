@@ -264,3 +264,15 @@ export const GetForwardBlock = (key: string, frame: number, setting: SegmentSett
   call<[number, number] | null>('GetForwardBlock', key, frame, setting, pan);
 export const GetBackwardBlock = (key: string, frame: number, setting: SegmentSetting, pan: Pan) =>
   call<[number, number] | null>('GetBackwardBlock', key, frame, setting, pan);
+
+// Recording: the duration and the level are whole numbers (seconds, 0 to 100); frame is where
+// FinishRecording inserts the recording.
+export const GetPermissionStatus = () => call<string>('GetPermissionStatus');
+export const GetRecordableDuration = (workDir: string, audioPath: string) =>
+  call<number>('GetRecordableDuration', workDir, audioPath);
+export const StartRecording = (audioPath: string, workDir: string, durationSec: number) =>
+  call<null>('StartRecording', audioPath, workDir, durationSec);
+export const GetVolumeLevel = () => call<number>('GetVolumeLevel');
+export const FinishRecording = (audioPath: string, frame: number) =>
+  call<null>('FinishRecording', audioPath, frame);
+export const CancelRecording = () => call<null>('CancelRecording');
