@@ -112,6 +112,8 @@ int main() {
   httplib::Client client("127.0.0.1", port);
   client.set_default_headers({{"Authorization", "Bearer bench"}});
   client.set_keep_alive(true);
+  // As a browser does: without it each POST waits for a delayed ACK (about 40 ms).
+  client.set_tcp_nodelay(true);
   client.set_read_timeout(60);
 
   std::printf("1000-pixel tiles, ms       %9s %9s %9s %9s %9s %9s %8s %8s\n", "route p50",

@@ -88,6 +88,9 @@ Result<bool> ShowQuestionFileDialog(App& app, const std::string& message) {
                                 .defaultButton = "Ok"});
   });
   if (!answer) return std::unexpected(answer.error());
+  // An empty answer is no button at all: no page was there to show the box, or the window
+  // closed while it waited. A question nobody saw must not count as a yes (an overwrite).
+  if (answer->empty()) return false;
   return !(*answer == "いいえ" || *answer == "No" || *answer == "Cancel" || *answer == "Abort");
 }
 

@@ -28,7 +28,8 @@ Result<std::string> ShowOpenDirDialog(App& app, const std::string& title);
 // Message boxes; they take no lock.
 Result<std::string> ShowWarningMessageDialog(App& app, const std::string& message);
 Result<std::string> ShowErrorMessageDialog(App& app, const std::string& message);
-// A yes/no question: false only for the answers "いいえ", "No", "Cancel" and "Abort".
+// A yes/no question: false for the answers "いいえ", "No", "Cancel" and "Abort", and when no
+// button was pressed (no page to ask); any other answer is yes.
 Result<bool> ShowQuestionFileDialog(App& app, const std::string& message);
 
 // Asks the shell to print the window.

@@ -4,8 +4,9 @@
 
 namespace kelmiro::platform {
 
-// Shows the page in a window of its own: Chromium in app mode (no tabs or address bar) with a
-// profile in `profileDir` when Chromium is installed, else the system's default browser.
+// Shows the page in a window of its own: Chromium in app mode (no tabs or address bar),
+// maximised, with a profile in `profileDir` when Chromium is installed, else the system's
+// default browser.
 // False when neither could be started.
 bool openPageWindow(const std::string& url, const std::string& profileDir);
 

@@ -200,7 +200,8 @@ TEST(ShellDialogs, QuestionAndMessageBoxes) {
                                                                             {"Abort", false},
                                                                             {"はい", true},
                                                                             {"Ok", true},
-                                                                            {"no", true}}) {
+                                                                            {"no", true},
+                                                                            {"", false}}) {
     answer = given;
     EXPECT_EQ(server.call("ShowQuestionFileDialog", json::array({"よろしいですか？"})).json, yes)
         << given;
@@ -224,6 +225,8 @@ TEST(ShellDialogs, WithoutAPageDialogsAnswerAtOnceAsCancelled) {
   EXPECT_EQ(server.call("ShowOpenDirDialog", json::array({"x"})).json, "");
   EXPECT_EQ(server.call("ShowSavePathDialog", json::array({"", "", "", ".wav"})).json["error"],
             "error: save canceled");
+  // A question nobody could see is no consent.
+  EXPECT_EQ(server.call("ShowQuestionFileDialog", json::array({"上書きしますか？"})).json, false);
 }
 
 TEST(ShellDialogs, APendingDialogIsVisibleAndReplayedToAPageThatConnects) {
