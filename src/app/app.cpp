@@ -13,6 +13,7 @@
 #include "app/decoder.h"
 #include "app/encoder.h"
 #include "app/message_box.h"
+#include "app/short_time_spectrum.h"
 #include "app/stream/stream_bundle.h"
 #include "app/util/file.h"
 #include "app/util/text_format.h"
@@ -60,7 +61,10 @@ App::App(std::string appConfigJson, std::vector<std::string> startupWavs, shell:
       appConfigJson(std::move(appConfigJson)),
       router(router),
       streamBundle(stream::GetStreamBundle(router)) {
-  if (router) SetWaveformRoute(*router, *this);
+  if (router) {
+    SetWaveformRoute(*router, *this);
+    SetSTSRoute(*router, *this);
+  }
 }
 
 App::~App() = default;

@@ -26,6 +26,7 @@ namespace kelmiro::app {
 namespace stream {
 struct StreamBundle;
 }
+class STSCalculator;
 
 // The one application object. Its bound operations are free functions `Op(App&, args...)`, one
 // source file per area (app.h for the registry, cut_and_paste.h, ...), listed in the shell's
@@ -74,6 +75,10 @@ class App {
 
   // The streams served to the view; made by the constructor.
   std::shared_ptr<stream::StreamBundle> streamBundle;
+  // The short-time spectrum calculator: none until the view sets one up, then the last one set
+  // up. A request holds its own reference to the end, so a replacement never cuts it short.
+  std::shared_ptr<STSCalculator> stsCalculator;
+  std::mutex stsMutex;  // guards stsCalculator (the pointer only, for the swap)
   // Where WriteLOG appends: the log file, set by the program entry.
   std::string logFilePath;
   // The view's acknowledgement of the quit event; replaced under quitMutex after each one.

@@ -12,11 +12,14 @@
 #include "app/menu.h"
 #include "app/normalize.h"
 #include "app/operation.h"
+#include "app/power.h"
 #include "app/recording.h"
 #include "app/resample.h"
 #include "app/segment.h"
 #include "app/setting.h"
+#include "app/short_time_spectrum.h"
 #include "app/signal.h"
+#include "app/spectrogram.h"
 #include "app/system_clipboard.h"
 #include "app/track_file.h"
 #include "app/version_json.h"
@@ -84,6 +87,9 @@ const std::map<std::string, Operation>& operationTable() {
       {"PassFilter", bindOperation(&app::PassFilter)},
       {"GenerateSignal", bindOperation(&app::GenerateSignal)},
       {"CalcZeroCross", bindOperation(&app::CalcZeroCross)},
+      {"GetSpectrogram", bindOperation(&app::GetSpectrogram)},
+      {"GetPowers", bindOperation(&app::GetPowers)},
+      {"InitSTSCalculator", bindOperation(&app::InitSTSCalculator)},
       {"GetFZeros", bindOperation(&app::GetFZeros)},
       {"UpdateFzeroFrq", bindOperation(&app::UpdateFzeroFrq)},
       {"UpdateFZeroUVType", bindOperation(&app::UpdateFZeroUVType)},

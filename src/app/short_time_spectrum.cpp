@@ -1,0 +1,135 @@
+#include "app/short_time_spectrum.h"
+
+#include <charconv>
+#include <shared_mutex>
+
+#include "app/dsp/frame_reader.h"
+#include "app/dsp/short_time_spectrum.h"
+#include "app/dsp/window.h"
+#include "app/edit_history.h"
+#include "app/util/text_format.h"
+
+namespace kelmiro::app {
+namespace {
+
+using kelmiro::util::formatMessage;
+
+void answerError(shell::HttpResponse& response, const std::string& text) {
+  response.status = 500;
+  response.contentType = "application/json";
+  response.body = nlohmann::json{{"error", text}}.dump(-1, ' ', false,
+                                                       nlohmann::json::error_handler_t::replace);
+}
+
+Result<int64_t> parseFrame(const std::string& text) {
+  int64_t frame = 0;
+  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frame);
+  if (error != std::errc() || end != text.data() + text.size()) {
+    return fail(formatMessage("error: invalid value: frame %s; not a decimal integer", text));
+  }
+  return frame;
+}
+
+}  // namespace
+
+STSCalculator::STSCalculator(AnalysisPtr record, int pan, samples::SamplesPtr mixed,
+                             std::vector<double> windowData,
+                             const STSAnalysisSetting& analysisSetting, int64_t width,
+                             int64_t height, const STSViewSetting& viewSetting)
+    : record_(std::move(record)),
+      pan_(pan),
+      mixed_(std::move(mixed)),
+      WindowData(std::move(windowData)),
+      Re(static_cast<size_t>(analysisSetting.FFTPoints)),
+      Im(static_cast<size_t>(analysisSetting.FFTPoints)),
+      WindowWidthSamp(static_cast<int64_t>(WindowData.size())),
+      FFTPoints(analysisSetting.FFTPoints),
+      Fs(record_->customWavFormat.SampleRate),
+      QuefrencyWidthMSec(analysisSetting.QuefrencyWidthMSec),
+      PreEmphasis(analysisSetting.PreEmphasis),
+      ShowEnvelope(analysisSetting.ShowEnvelope),
+      Width(width),
+      Height(height),
+      ViewSetting(viewSetting) {}
+
+Result<std::vector<int16_t>> STSCalculator::Process(int64_t frame) {
+  std::lock_guard lock(mutex_);
+  std::shared_lock recordLock(record_->mutex);
+  std::fill(Re.begin(), Re.end(), 0.0);
+  std::fill(Im.begin(), Im.end(), 0.0);
+  // The channel as it is now; the mix as it was made.
+  const samples::SamplesInterface* samples = mixed_.get();
+  Result<TrackSamples> channel = fail("");
+  if (!samples) {
+    channel = getTrackSamples(*record_, pan_);
+    if (!channel) return std::unexpected(channel.error());
+    samples = &**channel;
+  }
+  if (samples->GetLen() < frame) return fail("error: out of bounds access");
+  const auto result =
+      dsp::CalcSpectrumAndCepstrum(*samples, WindowData, Re, frame - WindowWidthSamp / 2, Fs,
+                                   QuefrencyWidthMSec, PreEmphasis, Im, FFTPoints, ShowEnvelope);
+  if (!result) return std::unexpected(result.error());
+  return dsp::CalcSpectrumAndCepstrumPlots(result->spectrum, result->envelope, FFTPoints, Width,
+                                           Height, Fs, ViewSetting);
+}
+
+Status InitSTSCalculator(App& app, const std::string& key, int64_t width, int64_t height,
+                         const STSAnalysisSetting& analysisSetting,
+                         const STSViewSetting& viewSetting, int pan) {
+  auto record = app.getAnalysis(key);
+  if (!record) return std::unexpected(record.error());
+  if (width < 0 || height < 0) {
+    return fail(formatMessage("error: invalid value: width %d; height %d;", width, height));
+  }
+  if (!dsp::isTransformSize(analysisSetting.FFTPoints)) {
+    return fail(formatMessage("error: invalid value: fftPoints %d;", analysisSetting.FFTPoints));
+  }
+  Analysis& analysis = **record;
+  std::shared_ptr<STSCalculator> calculator;
+  {
+    std::shared_lock lock(analysis.mutex);
+    const double fs = analysis.customWavFormat.SampleRate;
+    auto window = dsp::CreateWindow(analysisSetting.WindowName,
+                                    roundFrames(analysisSetting.WindowWidthMSec / 1000 * fs));
+    if (!window) return std::unexpected(window.error());
+    auto track = getTrackSamples(analysis, pan);
+    if (!track) return std::unexpected(track.error());
+    samples::SamplesPtr mixed;
+    if (track->isMixed()) mixed = (*track)->Clone();
+    calculator = std::make_shared<STSCalculator>(*record, pan, std::move(mixed), std::move(*window),
+                                                 analysisSetting, width, height, viewSetting);
+  }
+  std::lock_guard lock(app.stsMutex);
+  app.stsCalculator = std::move(calculator);
+  return {};
+}
+
+void SetSTSRoute(shell::Router& router, App& app) {
+  router.get(
+      "/sts/([^/]*)", [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
+        const auto frame = parseFrame(request.matches.empty() ? std::string() : request.matches[0]);
+        if (!frame) return answerError(response, frame.error().text);
+        std::shared_ptr<STSCalculator> calculator;
+        {
+          std::lock_guard lock(app.stsMutex);
+          calculator = app.stsCalculator;
+        }
+        if (!calculator) {
+          return answerError(response, "error: short time spectrum calculator is not initialized");
+        }
+        const auto coords = calculator->Process(*frame);
+        if (!coords) return answerError(response, coords.error().text);
+        response.contentType = "application/octet-stream";
+        response.headers["X-Coord-Size"] = std::to_string(dsp::kSTSCoordSize);
+        response.headers["X-Array-Type"] = "int16";
+        response.body.reserve(coords->size() * 2);
+        for (const int16_t v : *coords) {
+          const auto u = static_cast<uint16_t>(v);
+          response.body.push_back(static_cast<char>(u & 0xFF));
+          response.body.push_back(static_cast<char>(u >> 8));
+        }
+      });
+}
+
+}  // namespace kelmiro::app
