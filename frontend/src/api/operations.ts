@@ -276,3 +276,31 @@ export const GetVolumeLevel = () => call<number>('GetVolumeLevel');
 export const FinishRecording = (audioPath: string, frame: number) =>
   call<null>('FinishRecording', audioPath, frame);
 export const CancelRecording = () => call<null>('CancelRecording');
+
+// Analyses: each fills its stream and returns its size [rows, row length]; drain the stream with
+// drainStream. The short-time spectrum is set up once here and fetched with shortTimeSpectrum.
+export const GetSpectrogram = (
+  key: string,
+  startPx: number,
+  endPx: number,
+  totalWidth: number,
+  setting: SpectrogramSetting,
+  pan: Pan,
+) => call<[number, number]>('GetSpectrogram', key, startPx, endPx, totalWidth, setting, pan);
+export const GetPowers = (
+  key: string,
+  startPx: number,
+  endPx: number,
+  totalWidth: number,
+  height: number,
+  setting: PowerSetting,
+  pan: Pan,
+) => call<[number, number]>('GetPowers', key, startPx, endPx, totalWidth, height, setting, pan);
+export const InitSTSCalculator = (
+  key: string,
+  width: number,
+  height: number,
+  analysisSetting: STSAnalysisSetting,
+  viewSetting: STSViewSetting,
+  pan: Pan,
+) => call<null>('InitSTSCalculator', key, width, height, analysisSetting, viewSetting, pan);
