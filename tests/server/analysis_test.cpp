@@ -74,7 +74,7 @@ json segmentSetting(double minDataSpan = 4) {
           {"marginMSec", 250}, {"dataThresholdDb", 55},      {"skipThresholdDb", 45}};
 }
 
-class Analyses : public ::testing::Test {
+class SpectralAnalyses : public ::testing::Test {
  protected:
   ServerFixture server;
 
@@ -110,7 +110,7 @@ class Analyses : public ::testing::Test {
   }
 };
 
-TEST_F(Analyses, SpectrogramRowsMapOneBinEachAndFillTheStreamOfItsKind) {
+TEST_F(SpectralAnalyses, SpectrogramRowsMapOneBinEachAndFillTheStreamOfItsKind) {
   // 1 s at 16 kHz; a 1000 Hz sine (bin 64 of 1024 points) in the second half only.
   const auto path = open("tone.wav", sineBurst(16000, 1000, 8000, 16000, 8000, 16000));
   // 125 frames of 8 ms; pixels [0, 250) of 250 show all of them.
@@ -142,7 +142,7 @@ TEST_F(Analyses, SpectrogramRowsMapOneBinEachAndFillTheStreamOfItsKind) {
       json::array({0, 0}));
 }
 
-TEST_F(Analyses, SpectrogramColourTypesOnSilenceAndTone) {
+TEST_F(SpectralAnalyses, SpectrogramColourTypesOnSilenceAndTone) {
   const auto path = open("tone.wav", sineBurst(16000, 1000, 8000, 16000, 8000, 16000));
   const auto& map = app::dsp::ColorMap();
   const struct {
@@ -162,7 +162,7 @@ TEST_F(Analyses, SpectrogramColourTypesOnSilenceAndTone) {
   }
 }
 
-TEST_F(Analyses, AnalysesRefuseWhatTheyCannotCompute) {
+TEST_F(SpectralAnalyses, AnalysesRefuseWhatTheyCannotCompute) {
   const auto path = open("tone.wav", sineBurst(1600, 1000, 8000, 16000, 0, 1600));
   auto badWindow = spectrogramSetting(true);
   badWindow["windowName"] = "GAUSS";
@@ -222,7 +222,7 @@ TEST_F(Analyses, AnalysesRefuseWhatTheyCannotCompute) {
   }
 }
 
-TEST_F(Analyses, PowerPointsOfWholeFramesAndOfDigitalSilence) {
+TEST_F(SpectralAnalyses, PowerPointsOfWholeFramesAndOfDigitalSilence) {
   // 8 kHz, frames of 8 samples (1 ms) without overlap: frame k holds samples 8k ... 8k + 7.
   // A constant 3277 is -20 dBFS (70.31 dB on the display): row 19 of 90.
   std::vector<double> samples(800, 3277);
@@ -254,7 +254,7 @@ TEST_F(Analyses, PowerPointsOfWholeFramesAndOfDigitalSilence) {
   for (const auto& point : points) EXPECT_EQ(point[1], 90);
 }
 
-TEST_F(Analyses, ShortTimeSpectrumRouteBeforeAndAfterSetUp) {
+TEST_F(SpectralAnalyses, ShortTimeSpectrumRouteBeforeAndAfterSetUp) {
   // Nothing set up yet.
   const auto none = server.get("/sts/100");
   EXPECT_EQ(none.status, 500);
@@ -333,7 +333,7 @@ TEST_F(Analyses, ShortTimeSpectrumRouteBeforeAndAfterSetUp) {
   EXPECT_EQ(flat.json.value("error", ""), "error: invalid value: minDb 40; maxDb 40;");
 }
 
-TEST_F(Analyses, ShortTimeSpectrumFollowsEditsAndOutlivesItsFile) {
+TEST_F(SpectralAnalyses, ShortTimeSpectrumFollowsEditsAndOutlivesItsFile) {
   const auto path = open("tone.wav", sineBurst(16000, 1000, 8000, 16000, 8000, 16000));
   ASSERT_EQ(server
                 .call("InitSTSCalculator",
@@ -351,7 +351,7 @@ TEST_F(Analyses, ShortTimeSpectrumFollowsEditsAndOutlivesItsFile) {
   EXPECT_EQ(sts("12000"), after);
 }
 
-class BlockSearch : public Analyses {
+class BlockSearch : public SpectralAnalyses {
  protected:
   // The worked example: 48,000 frames at 16 kHz, a sine of amplitude 1000 over [8000, 24000).
   std::string burst() { return open("burst.wav", sineBurst(48000, 500, 1000, 16000, 8000, 24000)); }
