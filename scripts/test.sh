@@ -10,13 +10,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
 ctest --test-dir build --output-on-failure
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMIRO_SANITIZE=ON \
-  -DKELMIRO_BENCH=OFF
+# The sanitizer builds are for finding faults, not for speed: -O1 and line tables only build
+# in about half the time.
+sanitizer_flags=(-DCMAKE_BUILD_TYPE=RelWithDebInfo "-DCMAKE_CXX_FLAGS_RELWITHDEBINFO=-O1 -g1 -DNDEBUG"
+  -DKELMIRO_BENCH=OFF)
+cmake -S . -B build-asan -G Ninja "${sanitizer_flags[@]}" -DKELMIRO_SANITIZE=ON
 cmake --build build-asan --target unit_tests server_tests
 ctest --test-dir build-asan -L 'unit|server' --output-on-failure
 
 # Tests whose names contain "Concurrent" again under ThreadSanitizer.
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKELMIRO_TSAN=ON \
-  -DKELMIRO_BENCH=OFF
+cmake -S . -B build-tsan -G Ninja "${sanitizer_flags[@]}" -DKELMIRO_TSAN=ON
 cmake --build build-tsan --target unit_tests server_tests
 ctest --test-dir build-tsan -R Concurrent --output-on-failure
