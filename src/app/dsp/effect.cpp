@@ -3,13 +3,7 @@
 #include <cmath>
 #include <cstring>
 
-// The convolution is compiled twice, for AVX2 and for the baseline, and the loader picks one
-// for the processor; where the platform cannot dispatch so, the baseline serves.
-#if defined(__GNUC__) && defined(__x86_64__) && defined(__ELF__)
-#define KELMIRO_VECTOR_CLONES __attribute__((target_clones("avx2", "default")))
-#else
-#define KELMIRO_VECTOR_CLONES
-#endif
+#include "sigkernel/vector_clones.h"
 
 namespace kelmiro::app::dsp {
 namespace {
