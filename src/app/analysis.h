@@ -1,5 +1,6 @@
 #pragma once
 
+#include <array>
 #include <cstdint>
 #include <deque>
 #include <map>
@@ -50,6 +51,10 @@ struct EditData {
   int64_t startFrm = 0;
   int64_t insertedSampsSize = 0;
   int64_t pan = 0;
+  // Each channel's (left, right) length and zero padding before the edit: undo puts them back,
+  // since the edit may have added or removed padding or turned padding into real samples.
+  std::array<int64_t, 2> framesBefore{};
+  std::array<int64_t, 2> zeroPaddingBefore{};
 };
 
 // The clipboard: a clip with the format of the file it came from.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <tuple>
 #include <utility>
+#include <vector>
 
 #include "app/util/text_format.h"
 
@@ -19,6 +20,23 @@ void keepPaddingBehind(ChannelData& channel, int64_t editEnd) {
 // Re-equalises the channels' lengths; a file without a right buffer has nothing to equalise.
 void repad(Analysis& analysis) {
   (void)analysis.adjustWithZeroPadding();
+}
+
+// The file's channels, absent ones null: a one-channel new file has a right buffer of padding.
+std::array<ChannelData*, 2> channelsOf(const Analysis& analysis) {
+  return {analysis.leftCh.get(), analysis.rightCh.get()};
+}
+
+// A new entry, with the channels' lengths and padding as they are before the edit.
+EditData entryBefore(const Analysis& analysis, int64_t startFrm, int64_t insertedSize, int pan) {
+  EditData entry{.startFrm = startFrm, .insertedSampsSize = insertedSize, .pan = pan};
+  const auto channels = channelsOf(analysis);
+  for (size_t c = 0; c < channels.size(); ++c) {
+    if (!channels[c]) continue;
+    entry.framesBefore[c] = channels[c]->allSamps->GetLen();
+    entry.zeroPaddingBefore[c] = channels[c]->zeroPadding;
+  }
+  return entry;
 }
 
 }  // namespace
@@ -63,7 +81,7 @@ Status applyRangeEffect(Analysis& analysis, const EditTarget& target, int64_t st
                         int64_t endFrm, std::string_view invalidRange,
                         const ChannelEffect& effect) {
   if (auto checked = checkRange(target, startFrm, endFrm, invalidRange); !checked) return checked;
-  EditData entry{.startFrm = startFrm, .insertedSampsSize = endFrm - startFrm, .pan = target.pan};
+  EditData entry = entryBefore(analysis, startFrm, endFrm - startFrm, target.pan);
   for (auto [channel, saved] : {std::pair{target.left, &entry.leftPreRewriteSamps},
                                 std::pair{target.right, &entry.rightPreRewriteSamps}}) {
     if (!channel) continue;
@@ -94,7 +112,7 @@ Status runRangeEffect(App& app, const std::string& key, int64_t startFrm, int64_
 
 const EditData& replaceRange(Analysis& analysis, const EditTarget& target, int64_t startFrm,
                              int64_t endFrm, const Insertion& insertion, int64_t insertedSize) {
-  EditData entry{.startFrm = startFrm, .insertedSampsSize = insertedSize, .pan = target.pan};
+  EditData entry = entryBefore(analysis, startFrm, insertedSize, target.pan);
   for (auto [channel, inserted, saved] :
        {std::tuple{target.left, insertion.left, &entry.leftPreRewriteSamps},
         std::tuple{target.right, insertion.right, &entry.rightPreRewriteSamps}}) {
@@ -137,9 +155,21 @@ Result<std::array<int64_t, 2>> Restore(Analysis& analysis) {
     if (!channel) continue;
     channel->allSamps->Delete(entry.startFrm, end);
     if (saved) channel->allSamps->InsertSamples(entry.startFrm, *saved);
-    keepPaddingBehind(*channel, entry.startFrm + (saved ? saved->GetLen() : 0));
   }
-  repad(analysis);
+  // What the edit's re-padding did at the channels' ends is undone too: the zeros it appended
+  // go, the padding zeros it removed come back, and the padding counts are those of before.
+  const auto channels = channelsOf(analysis);
+  for (size_t c = 0; c < channels.size(); ++c) {
+    if (!channels[c]) continue;
+    samples::SamplesInterface& samples = *channels[c]->allSamps;
+    const int64_t length = samples.GetLen();
+    const int64_t before = entry.framesBefore[c];
+    if (length > before) samples.Delete(before, length);
+    if (length < before) {
+      samples.AppendFrom16Bit(std::vector<double>(static_cast<size_t>(before - length), 0.0));
+    }
+    channels[c]->zeroPadding = entry.zeroPaddingBefore[c];
+  }
   const samples::SamplesInterface* restored =
       entry.pan == 1 ? entry.rightPreRewriteSamps.get() : entry.leftPreRewriteSamps.get();
   const std::array<int64_t, 2> result{entry.startFrm, restored ? restored->GetLen() : 0};

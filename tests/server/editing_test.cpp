@@ -335,12 +335,23 @@ TEST_F(Editing, ZeroPaddingFollowsCutsOfOneChannelAndUndoRemovesIt) {
 
 TEST_F(Editing, SamplesAnEditWritesIntoThePaddingAreNeverRemovedAsPadding) {
   const std::string path = openSamples("tail.wav", {1, -1, 2, -2, 3, -3, 4, -4, 5, -5, 6, -6}, 2);
+  const std::string before = saved(path);
   ok("Cut", {path, 0, 2, -1});                // the left ends in 2 zeros of padding
   ok("Operate", {path, 4, 6, 7, "add", -1});  // which become real samples of 7
   ok("Cut", {path, 0, 2, 1});                 // the right is now the shorter one
   EXPECT_EQ(frames(path), 6);
   EXPECT_EQ(channel(path), (std::vector<double>{3, 4, 5, 6, 7, 7}));
   EXPECT_EQ(channel(path, true), (std::vector<double>{-3, -4, -5, -6, 0, 0}));
+  // Undoing the addition makes those samples padding again, so the first cut's undo removes them.
+  for (int i = 0; i < 3; ++i) ok("Undo", {path});
+  EXPECT_EQ(frames(path), 6);
+  EXPECT_TRUE(saved(path) == before);
+  // The same with an effect over the whole of a padded channel.
+  ok("Cut", {path, 0, 3, 1});
+  ok("FadeIn", {path, 0, 6, 1});
+  ok("Undo", {path});
+  ok("Undo", {path});
+  EXPECT_TRUE(saved(path) == before);
 }
 
 TEST_F(Editing, ErrorsChangeNothing) {
