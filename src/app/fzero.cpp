@@ -66,14 +66,6 @@ Status withCachedRange(App& app, const std::string& path, double shiftMSec, int 
 
 }  // namespace
 
-Status checkPixelRange(int64_t startPx, int64_t endPx, int64_t totalWidth) {
-  if (startPx < 0 || endPx < 0 || totalWidth < 0 || endPx < startPx || totalWidth < endPx) {
-    return fail(kelmiro::util::formatMessage(
-        "error: invalid value: startPx %d; endPx %d; totalWidth %d;", startPx, endPx, totalWidth));
-  }
-  return {};
-}
-
 Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& path, int pan) {
   auto record = app.getAnalysis(path);
   if (!record) return std::unexpected(record.error());

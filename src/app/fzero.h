@@ -6,6 +6,7 @@
 #include <shared_mutex>
 #include <string>
 
+#include "app/analysis_track.h"
 #include "app/app.h"
 #include "app/dsp/fzero.h"
 #include "app/setting_records.h"
@@ -35,11 +36,6 @@ Status UpdateFZeroUVType(App& app, const std::string& path, double startSec, dou
                          int32_t type, const FZeroSetting& setting, int pan);
 
 // Shared by the analyses and their files.
-
-// "error: invalid value: startPx %d; endPx %d; totalWidth %d;" unless 0 <= startPx <= endPx <=
-// totalWidth.
-Status checkPixelRange(int64_t startPx, int64_t endPx, int64_t totalWidth);
-
 // An open file with its lock held shared, and the one channel an analysis reads: pan 0 on a
 // one-channel file becomes -1, then checkPan, and "error: pan is center" for both channels of a
 // two-channel file.

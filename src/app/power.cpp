@@ -18,9 +18,8 @@ Result<std::array<int64_t, 2>> GetPowers(App& app, const std::string& key, int64
                                          const PowerSetting& setting, int pan) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
-  if (startPx < 0 || endPx < 0 || totalWidth < 0 || endPx < startPx || totalWidth < endPx) {
-    return fail(formatMessage("error: invalid value: startPx %d; endPx %d; totalWidth %d;", startPx,
-                              endPx, totalWidth));
+  if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) {
+    return std::unexpected(checked.error());
   }
   const int64_t width = endPx - startPx;
   if (width <= 0 || height <= 0) {

@@ -19,9 +19,8 @@ Result<std::array<int64_t, 2>> GetSpectrogram(App& app, const std::string& key, 
                                               const SpectrogramSetting& setting, int pan) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
-  if (startPx < 0 || endPx < 0 || totalWidth < 0 || endPx < startPx || totalWidth < endPx) {
-    return fail(formatMessage("error: invalid value: startPx %d; endPx %d; totalWidth %d;", startPx,
-                              endPx, totalWidth));
+  if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) {
+    return std::unexpected(checked.error());
   }
   if (!dsp::isTransformSize(setting.FFTPoints)) {
     return fail(formatMessage("error: invalid value: fftPoints %d;", setting.FFTPoints));
