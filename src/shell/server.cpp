@@ -22,6 +22,8 @@ namespace {
 constexpr size_t kThreads = 64;  // dialogs and event streams each hold one while they wait
 constexpr size_t kMaxPayload = 32ull * 1024 * 1024;
 constexpr auto kHeartbeat = std::chrono::seconds(5);
+// Stopping waits for every idle keep-alive connection to time out: keep the program's exit short.
+constexpr time_t kKeepAliveSeconds = 1;
 constexpr const char* kCookie = "kelmiro_token";
 
 std::string lowerCase(std::string text) {
@@ -65,6 +67,7 @@ Server::Server(ServerOptions options)
       shell_(hub_, [this] { requestClose(); }) {
   http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   http_->set_tcp_nodelay(true);
+  http_->set_keep_alive_timeout(kKeepAliveSeconds);
   http_->set_payload_max_length(kMaxPayload);
 
   std::unordered_map<std::string_view, const EmbeddedFile*> files;

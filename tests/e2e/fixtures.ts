@@ -27,6 +27,8 @@ export const test = base.extend<{ kelmiro: Kelmiro; app: Page; pageErrors: Error
     await expect(page).toHaveURL(`${kelmiro.origin}/`);
     // Dialogs go to pages that hold the event stream: wait until this one does.
     await expect(page.locator('html[data-events="open"]')).toBeAttached();
+    // The page's start sets its own menu: a test's menu change must come after it.
+    await expect(page.locator('html[data-started="true"]')).toBeAttached();
     await use(page);
     expect(pageErrors, 'uncaught errors in the page').toEqual([]);
   },

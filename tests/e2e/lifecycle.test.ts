@@ -20,7 +20,7 @@ test('a quit from the menu is acknowledged by the page and ends the program with
 
 test('closing the page asks the program to close', async ({ app, kelmiro }) => {
   await app.close({ runBeforeUnload: true });
-  // Nobody is left to acknowledge: the program quits on its own after its one second.
+  // A page going away acknowledges nothing: the program quits on its own after its one second.
   expect(await within(kelmiro.exited, 10_000)).toBe(0);
   expect(readFileSync(kelmiro.logFile, 'utf8')).toContain('forced quit');
 });

@@ -1,7 +1,7 @@
 // The window services the back end asks for through events: full screen, print, and the close
 // handshake with the before-close hook.
 import { AllowClose, ReportQuitEvent } from '../api/operations';
-import { onEvent } from './events';
+import { disconnectEvents, onEvent } from './events';
 import { requestClose } from './shellApi';
 
 // The view's say before the window closes (unsaved files); false keeps everything open.
@@ -14,9 +14,12 @@ export function setQuitConfirmation(confirm: () => Promise<boolean>): void {
 let quitting = false;
 // Set once the back end has let the window close, so the unload sends no second request.
 let closing = false;
+// Set when the page is going away: it can no longer answer for its files, so it leaves the quit
+// to the back end's own time-out instead of acknowledging it.
+let unloading = false;
 
 export async function handleQuit(): Promise<void> {
-  if (quitting) return;
+  if (quitting || unloading) return;
   quitting = true;
   try {
     await ReportQuitEvent();
@@ -51,6 +54,9 @@ export function installWindowServices(): void {
   });
   // Closing the page is the window's close request.
   window.addEventListener('pagehide', (event: PageTransitionEvent) => {
-    if (!closing && !event.persisted) requestClose(true);
+    if (closing || event.persisted) return;
+    unloading = true;
+    disconnectEvents();
+    requestClose(true);
   });
 }
