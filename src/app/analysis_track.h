@@ -1,7 +1,14 @@
 #pragma once
 
+#include <shared_mutex>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "app/app.h"
 #include "app/dsp/frame_reader.h"
+#include "app/dsp/window.h"
+#include "app/edit_history.h"
 #include "app/util/result.h"
 #include "app/util/text_format.h"
 
@@ -17,6 +24,35 @@ inline Status checkPixelRange(int64_t startPx, int64_t endPx, int64_t totalWidth
   return {};
 }
 
+// checkPixelRange, then "error: invalid value: width %d; height %d;" for a drawing without a
+// pixel to draw in.
+inline Status checkPlotArea(int64_t startPx, int64_t endPx, int64_t totalWidth, int64_t height) {
+  if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) return checked;
+  const int64_t width = endPx - startPx;
+  if (width <= 0 || height <= 0) {
+    return fail(
+        kelmiro::util::formatMessage("error: invalid value: width %d; height %d;", width, height));
+  }
+  return {};
+}
+
+// The pan an analysis reads: pan 0 on a one-channel file is its only channel (-1).
+inline int analysedPan(const Analysis& analysis, int pan) {
+  return analysis.customWavFormat.NumChannels == 1 && pan == 0 ? -1 : pan;
+}
+
+// An open file with its lock held shared, and the pan (after analysedPan) an analysis reads.
+struct SharedRecord {
+  AnalysisPtr record;
+  std::shared_lock<std::shared_mutex> lock;
+  int pan = -1;
+};
+
+// The registry lookup, then the record's shared lock; the pan is not checked.
+Result<SharedRecord> lockShared(App& app, const std::string& key, int pan);
+// lockShared, then checkPan.
+Result<SharedRecord> lockSharedForPan(App& app, const std::string& key, int pan);
+
 // The samples an analysis reads for a pan (after checkPan): one channel, or for pan 0 on two
 // channels their mean, mixed only where frames are read instead of over the whole file. Valid
 // while the caller holds the record's lock.
@@ -30,6 +66,36 @@ inline Result<dsp::Track> analysisTrack(Analysis& analysis, int pan) {
   auto track = getTrackSamples(analysis, pan);
   if (!track) return std::unexpected(track.error());
   return dsp::Track(**track);
+}
+
+// What an analysis of windowed frames reads: the file's rate, the window and the frame step in
+// samples at that rate, and the track of the pan.
+struct FramedTrack {
+  double fs = 0;
+  int64_t windowLength = 0;
+  int64_t shift = 0;
+  std::vector<double> window;
+  dsp::Track track;
+};
+
+// Under the record's shared lock: the pan (after analysedPan) checked, the window and the step of
+// the setting's WindowName, WindowWidthMSec and ShiftMSec, and compute(framed)'s result. The
+// lock is released on return, so the caller stores the result without holding it.
+template <class Setting, class Compute>
+auto withFramedTrack(Analysis& analysis, int pan, const Setting& setting, Compute&& compute)
+    -> decltype(compute(std::declval<const FramedTrack&>())) {
+  std::shared_lock lock(analysis.mutex);
+  pan = analysedPan(analysis, pan);
+  if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
+  const double fs = analysis.customWavFormat.SampleRate;
+  const int64_t windowLength = roundFrames(setting.WindowWidthMSec / 1000 * fs);
+  const auto shift = dsp::shiftSamples(setting.ShiftMSec, fs);
+  if (!shift) return std::unexpected(shift.error());
+  auto window = dsp::CreateWindow(setting.WindowName, windowLength);
+  if (!window) return std::unexpected(window.error());
+  const auto track = analysisTrack(analysis, pan);
+  if (!track) return std::unexpected(track.error());
+  return compute(FramedTrack{fs, windowLength, *shift, std::move(*window), *track});
 }
 
 }  // namespace kelmiro::app

@@ -1,13 +1,8 @@
 #include "app/formant.h"
 
-#include <mutex>
-#include <shared_mutex>
-
 #include "app/dsp/convert.h"
 #include "app/dsp/window.h"
 #include "app/fzero.h"
-#include "app/scale/scale.h"
-#include "app/segment/segment.h"
 #include "app/stream/stream_bundle.h"
 #include "app/util/text_format.h"
 
@@ -52,61 +47,31 @@ Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
   auto shift = frameShift(setting.ShiftMSec, fa);
   if (!shift) return std::unexpected(shift.error());
 
-  SegmentSetting segmentation{.SpanMSec = 25,
-                              .MinDataSpan = 0,
-                              .SkipLimitSpan = 0,
-                              .MarginMSec = 10,
-                              .DataThresholdDb = setting.DataLevel - scale::FullScaleDb,
-                              .SkipThresholdDb = setting.DataLevel - scale::FullScaleDb};
-  const auto bits = static_cast<int>(format.InternalBits);
-  for (int64_t pos = 0;;) {
-    const auto [blockStart, blockEnd] =
-        segment::SearchForward(segmentation, *analysed, pos, analysed->GetLen(), bits, fa);
-    if (blockStart < 0 && blockEnd < 0) return {};
-    // A search that does not move on would find the same block for ever.
-    if (blockEnd <= pos) return {};
-    pos = blockEnd;
-    const int64_t firstKey =
-        dsp::firstFrameKey(sliceStart, fs, blockStart - blockStart % *shift, fa, setting.ShiftMSec);
-    auto count =
-        dsp::CalcFormantSets(*analysed, blockStart, blockEnd, firstKey, *shift, *window, fa,
-                             setting.MaxBandWidthHz, setting.PreEmphasis, setting.Order, cache);
-    if (!count) return std::unexpected(count.error());
-    if (auto used = consumer.UseFormantData(stream, cache, firstKey, *count); !used) return used;
-  }
+  return forEachLoudBlock(*analysed, static_cast<int>(format.InternalBits), fa, setting.DataLevel,
+                          sliceStart, fs, *shift, setting.ShiftMSec,
+                          [&](int64_t blockStart, int64_t blockEnd, int64_t firstKey) -> Status {
+                            auto count = dsp::CalcFormantSets(
+                                *analysed, blockStart, blockEnd, firstKey, *shift, *window, fa,
+                                setting.MaxBandWidthHz, setting.PreEmphasis, setting.Order, cache);
+                            if (!count) return std::unexpected(count.error());
+                            return consumer.UseFormantData(stream, cache, firstKey, *count);
+                          });
 }
 
 Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& path, int64_t startPx,
                                            int64_t endPx, int64_t totalWidth, int64_t height,
                                            const FormantSetting& setting, int pan) {
-  if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) {
+  if (auto checked = checkPlotArea(startPx, endPx, totalWidth, height); !checked) {
     return std::unexpected(checked.error());
   }
-  const int64_t width = endPx - startPx;
-  if (width <= 0 || height <= 0) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: width %d; height %d;", width, height));
-  }
-  auto track = openAnalysedTrack(app, path, pan);
-  if (!track) return std::unexpected(track.error());
-  const int64_t N = track->samples->GetLen();
-  const double fs = track->record->customWavFormat.SampleRate;
-
-  stream::AnalysisStream& stream = app.streamBundle->Formant;
-  stream.Clear();
-  dsp::FormantDrawer drawer(startPx, totalWidth, width, height, setting,
-                            fs * (static_cast<double>(totalWidth) / static_cast<double>(N)));
-  const PixelSlice slice = pixelSlice(startPx, endPx, totalWidth, N);
-  const auto visible = track->samples->Slice(slice.start, slice.end);
-  {
-    std::lock_guard cacheLock(track->channel->cacheMutex);
-    if (auto done = processFormant(stream, *track->record, *visible, slice.start,
-                                   track->channel->fsetCache, drawer, setting);
-        !done) {
-      return std::unexpected(done.error());
-    }
-  }
-  return stream.GetSize();
+  return drawCachedFrames(
+      app, path, startPx, endPx, totalWidth, pan, app.streamBundle->Formant,
+      [&](stream::AnalysisStream& stream, AnalysedTrack& track,
+          const samples::SamplesInterface& visible, int64_t sliceStart, double pxPerSec) {
+        dsp::FormantDrawer drawer(startPx, totalWidth, endPx - startPx, height, setting, pxPerSec);
+        return processFormant(stream, *track.record, visible, sliceStart, track.channel->fsetCache,
+                              drawer, setting);
+      });
 }
 
 }  // namespace kelmiro::app

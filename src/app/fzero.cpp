@@ -47,15 +47,13 @@ KeyRange keysOfSeconds(double startSec, double endSec, double fs, int64_t r) {
 // frame step. The record's lock is held shared by the caller of `run`.
 template <class F>
 Status withCachedRange(App& app, const std::string& path, double shiftMSec, int pan, F&& run) {
-  auto record = app.getAnalysis(path);
-  if (!record) return std::unexpected(record.error());
-  Analysis& analysis = **record;
-  std::shared_lock lock(analysis.mutex);
-  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
+  auto opened = lockSharedForPan(app, path, pan);
+  if (!opened) return std::unexpected(opened.error());
+  Analysis& analysis = *opened->record;
   // The cache first: it refuses pan 0 before a mix of both channels is made for nothing.
-  auto channel = getFZeroCache(analysis, pan);
+  auto channel = getFZeroCache(analysis, opened->pan);
   if (!channel) return std::unexpected(channel.error());
-  auto samples = getTrackSamples(analysis, pan);
+  auto samples = getTrackSamples(analysis, opened->pan);
   if (!samples) return std::unexpected(samples.error());
   const double fs = analysis.customWavFormat.SampleRate;
   auto r = frameShift(shiftMSec, fs);
@@ -67,18 +65,16 @@ Status withCachedRange(App& app, const std::string& path, double shiftMSec, int 
 }  // namespace
 
 Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& path, int pan) {
-  auto record = app.getAnalysis(path);
-  if (!record) return std::unexpected(record.error());
-  std::shared_lock lock((*record)->mutex);
-  Analysis& analysis = **record;
-  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
-  if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
-  if (pan == 0) return fail("error: pan is center");
-  auto channel = getFZeroCache(analysis, pan);
+  auto opened = lockSharedForPan(app, path, pan);
+  if (!opened) return std::unexpected(opened.error());
+  if (opened->pan == 0) return fail("error: pan is center");
+  Analysis& analysis = *opened->record;
+  auto channel = getFZeroCache(analysis, opened->pan);
   if (!channel) return std::unexpected(channel.error());
-  auto samples = getTrackSamples(analysis, pan);
+  auto samples = getTrackSamples(analysis, opened->pan);
   if (!samples) return std::unexpected(samples.error());
-  return AnalysedTrack{std::move(*record), std::move(lock), pan, std::move(*samples), *channel};
+  return AnalysedTrack{std::move(opened->record), std::move(opened->lock), opened->pan,
+                       std::move(*samples), *channel};
 }
 
 PixelSlice pixelSlice(int64_t startPx, int64_t endPx, int64_t totalWidth, int64_t N) {
@@ -120,24 +116,35 @@ Status processFZero(stream::AnalysisStream& stream, const Analysis& analysis,
   if (!lp) return std::unexpected(lp.error());
   const samples::SamplesInterface& low = **lp;
 
-  SegmentSetting segmentation{.SpanMSec = 25,
-                              .MinDataSpan = 0,
-                              .SkipLimitSpan = 0,
-                              .MarginMSec = 10,
-                              .DataThresholdDb = setting.DataLevel - scale::FullScaleDb,
-                              .SkipThresholdDb = setting.DataLevel - scale::FullScaleDb};
+  return forEachLoudBlock(low, 16, fs, setting.DataLevel, sliceStart, fs, *shift, setting.ShiftMSec,
+                          [&](int64_t blockStart, int64_t blockEnd, int64_t firstKey) {
+                            const auto frames =
+                                dsp::CalcFZeros(low, blockStart, blockEnd, firstKey, *shift,
+                                                lags->minLag, lags->maxLag, cache, fs);
+                            return consumer.UseFZeroData(stream, frames, firstKey);
+                          });
+}
+
+Status forEachLoudBlock(const samples::SamplesInterface& samples, int bits, double rate,
+                        double dataLevel, int64_t sliceStart, double fs, int64_t shift,
+                        double shiftMSec,
+                        const std::function<Status(int64_t, int64_t, int64_t)>& block) {
+  const SegmentSetting segmentation{.SpanMSec = 25,
+                                    .MinDataSpan = 0,
+                                    .SkipLimitSpan = 0,
+                                    .MarginMSec = 10,
+                                    .DataThresholdDb = dataLevel - scale::FullScaleDb,
+                                    .SkipThresholdDb = dataLevel - scale::FullScaleDb};
   for (int64_t pos = 0;;) {
     const auto [blockStart, blockEnd] =
-        segment::SearchForward(segmentation, low, pos, low.GetLen(), 16, fs);
+        segment::SearchForward(segmentation, samples, pos, samples.GetLen(), bits, rate);
     if (blockStart < 0 && blockEnd < 0) return {};
     // A search that does not move on would find the same block for ever.
     if (blockEnd <= pos) return {};
     pos = blockEnd;
     const int64_t firstKey =
-        dsp::firstFrameKey(sliceStart, fs, blockStart - blockStart % *shift, fs, setting.ShiftMSec);
-    const auto frames = dsp::CalcFZeros(low, blockStart, blockEnd, firstKey, *shift, lags->minLag,
-                                        lags->maxLag, cache, fs);
-    if (auto used = consumer.UseFZeroData(stream, frames, firstKey); !used) return used;
+        dsp::firstFrameKey(sliceStart, fs, blockStart - blockStart % shift, rate, shiftMSec);
+    if (auto done = block(blockStart, blockEnd, firstKey); !done) return done;
   }
 }
 
@@ -147,26 +154,14 @@ Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& path, int6
   if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) {
     return std::unexpected(checked.error());
   }
-  auto track = openAnalysedTrack(app, path, pan);
-  if (!track) return std::unexpected(track.error());
-  const int64_t N = track->samples->GetLen();
-  const double fs = track->record->customWavFormat.SampleRate;
-
-  stream::AnalysisStream& stream = app.streamBundle->FZero;
-  stream.Clear();
-  dsp::FZeroDrawer drawer(startPx, endPx, totalWidth, height, setting,
-                          fs * (static_cast<double>(totalWidth) / static_cast<double>(N)));
-  const PixelSlice slice = pixelSlice(startPx, endPx, totalWidth, N);
-  const auto visible = track->samples->Slice(slice.start, slice.end);
-  {
-    std::lock_guard cacheLock(track->channel->cacheMutex);
-    if (auto done = processFZero(stream, *track->record, *visible, slice.start,
-                                 track->channel->fzeroCache, drawer, setting);
-        !done) {
-      return std::unexpected(done.error());
-    }
-  }
-  return stream.GetSize();
+  return drawCachedFrames(
+      app, path, startPx, endPx, totalWidth, pan, app.streamBundle->FZero,
+      [&](stream::AnalysisStream& stream, AnalysedTrack& track,
+          const samples::SamplesInterface& visible, int64_t sliceStart, double pxPerSec) {
+        dsp::FZeroDrawer drawer(startPx, endPx, totalWidth, height, setting, pxPerSec);
+        return processFZero(stream, *track.record, visible, sliceStart, track.channel->fzeroCache,
+                            drawer, setting);
+      });
 }
 
 Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double endSec,

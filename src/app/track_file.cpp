@@ -83,19 +83,11 @@ std::string_view withoutPlus(std::string_view text) {
   return text;
 }
 
-Result<double> parseNumber(std::string_view text) {
+// A whole field as a T: a double, or an integer that must fit.
+template <class T = double>
+Result<T> parseNumber(std::string_view text) {
   const std::string_view number = withoutPlus(text);
-  double value = 0;
-  const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
-  if (ec != std::errc() || end != number.data() + number.size()) {
-    return parseError(text, ec == std::errc() ? std::errc::invalid_argument : ec);
-  }
-  return value;
-}
-
-Result<int32_t> parseInt32(std::string_view text) {
-  const std::string_view number = withoutPlus(text);
-  int32_t value = 0;
+  T value = 0;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec != std::errc() || end != number.data() + number.size()) {
     return parseError(text, ec == std::errc() ? std::errc::invalid_argument : ec);
@@ -147,37 +139,47 @@ std::string writeFormants(int64_t count, const dsp::FormantCache& cache, double 
   return text;
 }
 
+// What the exports share: the analysed track, then, with its channel's cacheMutex held,
+// text(track) analyses the channel and writes its frames out; the file is created or truncated
+// only once that has succeeded.
+template <class Text>
+Status exportTrack(App& app, const std::string& path, const std::string& textPath, int pan,
+                   Text&& text) {
+  auto track = openAnalysedTrack(app, path, pan);
+  if (!track) return std::unexpected(track.error());
+  Result<std::string> written;
+  {
+    std::lock_guard cacheLock(track->channel->cacheMutex);
+    written = text(*track);
+  }
+  if (!written) return std::unexpected(written.error());
+  return kelmiro::util::writeWholeFile(textPath, *written);
+}
+
 }  // namespace
 
 Status ExportFZeroFile(App& app, const std::string& path, const std::string& textPath,
                        const FZeroSetting& setting, int pan) {
-  auto track = openAnalysedTrack(app, path, pan);
-  if (!track) return std::unexpected(track.error());
-  const Analysis& analysis = *track->record;
-  std::string text;
-  {
-    std::lock_guard cacheLock(track->channel->cacheMutex);
+  return exportTrack(app, path, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
+    const Analysis& analysis = *track.record;
     dsp::FZeroExporter exporter;
-    if (auto done = processFZero(app.streamBundle->FZero, analysis, *track->samples, 0,
-                                 track->channel->fzeroCache, exporter, setting);
+    if (auto done = processFZero(app.streamBundle->FZero, analysis, *track.samples, 0,
+                                 track.channel->fzeroCache, exporter, setting);
         !done) {
-      return done;
+      return std::unexpected(done.error());
     }
     const int64_t count = framesOf(analysis.leftCh->allSamps->GetLen(),
                                    analysis.customWavFormat.SampleRate, setting.ShiftMSec);
-    text = writeFZeros(count, track->channel->fzeroCache, setting.ShiftMSec);
-  }
-  return kelmiro::util::writeWholeFile(textPath, text);
+    return writeFZeros(count, track.channel->fzeroCache, setting.ShiftMSec);
+  });
 }
 
 Result<double> ImportFZeroFile(App& app, const std::string& path, const std::string& textPath,
                                int pan) {
-  auto record = app.getAnalysis(path);
-  if (!record) return std::unexpected(record.error());
-  Analysis& analysis = **record;
-  std::shared_lock lock(analysis.mutex);
-  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
-  if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
+  // Both channels are replaced whatever the pan; it is only checked.
+  auto opened = lockSharedForPan(app, path, pan);
+  if (!opened) return std::unexpected(opened.error());
+  Analysis& analysis = *opened->record;
   auto text = readTextLines(textPath);
   if (!text) return std::unexpected(text.error());
 
@@ -226,7 +228,7 @@ Result<double> ImportFZeroFile(App& app, const std::string& path, const std::str
   for (const auto& fields : data) {
     auto frequency = parseNumber(fields[1]);
     if (!frequency) return std::unexpected(frequency.error());
-    auto type = parseInt32(fields[2]);
+    auto type = parseNumber<int32_t>(fields[2]);
     if (!type) return std::unexpected(type.error());
     store({.Frequency = *frequency, .UVType = *type});
   }
@@ -240,23 +242,18 @@ Result<double> ImportFZeroFile(App& app, const std::string& path, const std::str
 
 Status ExportFormantFile(App& app, const std::string& path, const std::string& textPath,
                          const FormantSetting& setting, int pan) {
-  auto track = openAnalysedTrack(app, path, pan);
-  if (!track) return std::unexpected(track.error());
-  const Analysis& analysis = *track->record;
-  std::string text;
-  {
-    std::lock_guard cacheLock(track->channel->cacheMutex);
+  return exportTrack(app, path, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
+    const Analysis& analysis = *track.record;
     dsp::FormantExporter exporter;
-    if (auto done = processFormant(app.streamBundle->Formant, analysis, *track->samples, 0,
-                                   track->channel->fsetCache, exporter, setting);
+    if (auto done = processFormant(app.streamBundle->Formant, analysis, *track.samples, 0,
+                                   track.channel->fsetCache, exporter, setting);
         !done) {
-      return done;
+      return std::unexpected(done.error());
     }
     const int64_t count =
-        framesOf(track->samples->GetLen(), analysis.customWavFormat.SampleRate, setting.ShiftMSec);
-    text = writeFormants(count, track->channel->fsetCache, setting.ShiftMSec);
-  }
-  return kelmiro::util::writeWholeFile(textPath, text);
+        framesOf(track.samples->GetLen(), analysis.customWavFormat.SampleRate, setting.ShiftMSec);
+    return writeFormants(count, track.channel->fsetCache, setting.ShiftMSec);
+  });
 }
 
 namespace {
@@ -342,13 +339,9 @@ Result<double> readFormants(const std::vector<std::string>& lines, dsp::FormantC
 
 Result<double> ImportFormantFile(App& app, const std::string& path, const std::string& textPath,
                                  int pan) {
-  auto record = app.getAnalysis(path);
-  if (!record) return std::unexpected(record.error());
-  Analysis& analysis = **record;
-  std::shared_lock lock(analysis.mutex);
-  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
-  if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
-  auto channel = getFSetCache(analysis, pan);
+  auto opened = lockSharedForPan(app, path, pan);
+  if (!opened) return std::unexpected(opened.error());
+  auto channel = getFSetCache(*opened->record, opened->pan);
   if (!channel) return std::unexpected(channel.error());
   auto text = readTextLines(textPath);
   if (!text) return std::unexpected(text.error());

@@ -2,9 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
-#include <shared_mutex>
 #include <vector>
 
+#include "app/analysis_track.h"
 #include "app/edit_history.h"
 #include "app/message_box.h"
 
@@ -71,17 +71,15 @@ std::optional<int64_t> searchZeroCross(std::span<const double> values, int64_t r
 
 Result<int64_t> CalcZeroCross(App& app, const std::string& key, int64_t frame, int pan,
                               bool forward) {
-  auto record = app.getAnalysis(key);
-  if (!record) return std::unexpected(record.error());
-  Analysis& analysis = **record;
-  std::shared_lock lock(analysis.mutex);
-  if (analysis.customWavFormat.NumChannels == 1 && pan == 0) pan = -1;
-  if (pan == 0) {
-    lock.unlock();
+  auto opened = lockShared(app, key, pan);
+  if (!opened) return std::unexpected(opened.error());
+  if (opened->pan == 0) {
+    opened->lock.unlock();
     (void)showErrorBox(app, "チャンネルを片側のみにしてください");
     return fail("error: the pan is centered, so the zero crossing could not be found");
   }
-  auto track = getTrackSamples(analysis, pan);
+  Analysis& analysis = *opened->record;
+  auto track = getTrackSamples(analysis, opened->pan);
   if (!track) return std::unexpected(track.error());
   const int64_t length = (*track)->GetLen();
   if (frame < 0 || frame > length) return fail("error: out of bounds access");

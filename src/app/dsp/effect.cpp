@@ -133,6 +133,14 @@ void Multiply(samples::SamplesInterface& samples, int64_t startFrm, int64_t endF
 
 void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
                std::span<const double> h) {
+  filterFIRBlocks(samples, startFrm, endFrm, h, [&](int64_t offset, std::span<const double> out) {
+    samples.WriteFrom16Bit(startFrm + offset, out);
+  });
+}
+
+void filterFIRBlocks(const samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
+                     std::span<const double> h,
+                     const std::function<void(int64_t, std::span<const double>)>& use) {
   const int64_t n = endFrm - startFrm;
   const int64_t L = static_cast<int64_t>(h.size());
   if (n == 0) return;
@@ -153,13 +161,13 @@ void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t end
   for (int64_t i0 = 0; i0 < n; i0 += block) {
     const int64_t count = std::min(block, n - i0);
     convolve(window.data(), h.data(), L, out.data(), count);
-    // The next block's window before this block's outputs overwrite inputs it still needs.
+    // The next block's window before this block's outputs may overwrite inputs it still needs.
     if (i0 + block < n) {
       const auto keep = static_cast<ptrdiff_t>(window.size()) - static_cast<ptrdiff_t>(block);
       std::copy(window.end() - keep, window.end(), window.begin());
       fill(i0 + block - lead + keep, block, window.data() + keep);
     }
-    samples.WriteFrom16Bit(startFrm + i0, std::span(out.data(), static_cast<size_t>(count)));
+    use(i0, std::span(out.data(), static_cast<size_t>(count)));
   }
 }
 

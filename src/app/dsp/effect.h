@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <functional>
 #include <span>
 #include <vector>
 
@@ -58,5 +59,12 @@ void Multiply(samples::SamplesInterface& samples, int64_t startFrm, int64_t endF
 // input. Memory stays at a block plus the filter's length whatever the range.
 void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
                std::span<const double> h);
+
+// The outputs of that filter, each summed in tap order, handed to use(offset, values) a block at
+// a time in order, offset counted from startFrm. A block is handed over only once every input
+// that later outputs need from its positions has been read, so `use` may store it in place.
+void filterFIRBlocks(const samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
+                     std::span<const double> h,
+                     const std::function<void(int64_t, std::span<const double>)>& use);
 
 }  // namespace kelmiro::app::dsp

@@ -6,7 +6,6 @@
 #include "app/dsp/fzero.h"
 #include "app/dsp/window.h"
 #include "app/scale/scale.h"
-#include "app/util/text_format.h"
 #include "sigkernel/analysis.h"
 #include "sigkernel/lagwin.h"
 #include "sigkernel/pole_zero.h"
@@ -101,11 +100,7 @@ Result<std::vector<stream::AnalysisStream::Row>> CalcFormantPlots(const FormantC
     return std::unexpected(checked.error());
   }
   const size_t shown = static_cast<size_t>(std::max<int64_t>(setting.DispNumOfFormant, 0));
-  const auto xOf = [&](int64_t key) {
-    return static_cast<int64_t>(
-               kelmiro::util::roundHalfAway(static_cast<double>(key) * pxPerFrame)) -
-           startPx;
-  };
+  const auto xOf = [&](int64_t key) { return framePixel(key, pxPerFrame, startPx); };
   std::vector<stream::AnalysisStream::Row> rows;
   const auto add = [&](int64_t x, double f, size_t k) {
     if (f == 0 || f < setting.DispMinHz || f > setting.DispMaxHz) return;

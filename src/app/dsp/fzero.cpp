@@ -5,6 +5,7 @@
 #include <cstring>
 #include <thread>
 
+#include "app/dsp/effect.h"
 #include "app/filter.h"
 #include "app/scale/scale.h"
 #include "app/util/text_format.h"
@@ -15,44 +16,6 @@ namespace {
 
 // Four doubles side by side: the compiler keeps them in one vector register (two without AVX2).
 using Lanes = double __attribute__((vector_size(32)));
-
-// Outputs of the low-pass computed per pass over the taps, which stay in the first-level cache.
-constexpr int64_t kLowPassBlock = 512;
-// Outputs made per chunk.
-constexpr int64_t kLowPassChunk = 1 << 17;
-
-// out[i] = sum over k of h[k] * in[i + L - 1 - k] for i < count. Sixteen outputs are summed side
-// by side, each in tap order, so the result is the plain formula's bit for bit.
-KELMIRO_VECTOR_CLONES
-void convolveBlock(const double* in, const double* h, int64_t L, double* out, int64_t count) {
-  int64_t i = 0;
-  for (; i + 16 <= count; i += 16) {
-    Lanes s0{}, s1{}, s2{}, s3{};
-    const double* last = in + i + L - 1;
-    for (int64_t k = 0; k < L; ++k) {
-      const double t = h[k];
-      const Lanes tap = {t, t, t, t};
-      Lanes x0, x1, x2, x3;
-      std::memcpy(&x0, last - k, sizeof x0);
-      std::memcpy(&x1, last - k + 4, sizeof x1);
-      std::memcpy(&x2, last - k + 8, sizeof x2);
-      std::memcpy(&x3, last - k + 12, sizeof x3);
-      s0 += tap * x0;
-      s1 += tap * x1;
-      s2 += tap * x2;
-      s3 += tap * x3;
-    }
-    std::memcpy(out + i, &s0, sizeof s0);
-    std::memcpy(out + i + 4, &s1, sizeof s1);
-    std::memcpy(out + i + 8, &s2, sizeof s2);
-    std::memcpy(out + i + 12, &s3, sizeof s3);
-  }
-  for (; i < count; ++i) {
-    double sum = 0;
-    for (int64_t k = 0; k < L; ++k) sum += h[k] * in[i + L - 1 - k];
-    out[i] = sum;
-  }
-}
 
 // Sum of x[i] * y[i] for i < n. The F0 search feeds it whole numbers (the low-passed 16-bit
 // buffer), whose products and sums are exact in doubles, so the order of the additions does
@@ -100,27 +63,11 @@ Result<samples::SamplesPtr> createLP16bitsSamps(const samples::SamplesInterface&
                                                 double edgeHz) {
   auto h = GetFIRFilterCoefficients(true, fs, edgeHz, edgeHz + 100, 3, 60);
   if (!h) return std::unexpected(h.error());
-  const int64_t L = static_cast<int64_t>(h->size());
-  const int64_t n = to - from;
-  auto out = kelmiro::app::samples::CreateSamples(false, 16, n);
+  auto out = kelmiro::app::samples::CreateSamples(false, 16, to - from);
   if (!out) return std::unexpected(out.error());
-  // Output i reads x[i - lead ... i - lead + L - 1], zero outside the range. The input is read a
-  // window at a time, so memory stays at a window whatever the length.
-  const int64_t lead = L - 1 - L / 2;
-  std::vector<double> in(static_cast<size_t>(kLowPassChunk + L - 1));
-  std::vector<double> block(static_cast<size_t>(kLowPassBlock));
-  for (int64_t c0 = 0; c0 < n; c0 += kLowPassChunk) {
-    const int64_t outputs = std::min(kLowPassChunk, n - c0);
-    const int64_t first = c0 - lead, last = c0 - lead + outputs + L - 1;
-    const int64_t a = std::clamp<int64_t>(first, 0, n), b = std::clamp<int64_t>(last, 0, n);
-    std::fill(in.begin(), in.end(), 0.0);
-    if (b > a) samples.ReadAs16Bit(from + a, from + b, in.data() + (a - first));
-    for (int64_t i0 = 0; i0 < outputs; i0 += kLowPassBlock) {
-      const int64_t count = std::min(kLowPassBlock, outputs - i0);
-      convolveBlock(in.data() + i0, h->data(), L, block.data(), count);
-      (*out)->AppendFrom16Bit(std::span(block.data(), static_cast<size_t>(count)));
-    }
-  }
+  filterFIRBlocks(samples, from, to, *h, [&](int64_t, std::span<const double> values) {
+    (*out)->AppendFrom16Bit(values);
+  });
   return std::move(*out);
 }
 
@@ -173,6 +120,11 @@ FrameGrid::FrameGrid(int64_t blockStart, int64_t blockEnd, int64_t shift)
     : first(blockStart - blockStart % shift), half(shift / 2) {
   const int64_t last = blockEnd - blockEnd % shift;
   count = std::max<int64_t>(0, ((last + half) - (first - half)) / shift);
+}
+
+int64_t framePixel(int64_t key, double pxPerFrame, int64_t startPx) {
+  return static_cast<int64_t>(kelmiro::util::roundHalfAway(static_cast<double>(key) * pxPerFrame)) -
+         startPx;
 }
 
 int64_t firstFrameKey(int64_t sliceStart, double fs, int64_t gridStart, double fa,
@@ -256,9 +208,7 @@ Result<std::vector<stream::AnalysisStream::Row>> CalcFZeroPlots(std::span<const 
     if ((frame.UVType == 1 && !setting.ShowVoice) || (frame.UVType == 0 && !setting.ShowUNVoice)) {
       continue;
     }
-    const auto key = static_cast<double>(firstKey + static_cast<int64_t>(i));
-    const int64_t x =
-        static_cast<int64_t>(kelmiro::util::roundHalfAway(key * pxPerFrame)) - startPx;
+    const int64_t x = framePixel(firstKey + static_cast<int64_t>(i), pxPerFrame, startPx);
     const int64_t y = scale::Hz2Row(frame.Frequency, setting.DispMinHz, setting.DispMaxHz, height,
                                     setting.IsLogScale);
     rows.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), frame.UVType});

@@ -103,6 +103,9 @@ struct FrameGrid {
   int64_t start(int64_t i, int64_t shift) const { return first - half + i * shift; }
 };
 
+// Where the drawings put the frame of key `key`: Round(key * pxPerFrame) - startPx.
+int64_t framePixel(int64_t key, double pxPerFrame, int64_t startPx);
+
 // The key of the block's first frame, floor((sliceStart / fs + A / fa) * 1000 / shiftMSec), with
 // a frame position that lies exactly on a key (within 1e-9 of a frame) giving that key even
 // where the quotient of doubles comes out a hair below it.
