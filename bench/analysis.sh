@@ -3,14 +3,10 @@
 # requests, next to numpy/scipy computing the same frames, in one run: prints each case's median
 # wall-clock time and the ratio ours / peer (below 1 is faster than the peer). Our requests also
 # draw the image or the polyline and fill the stream; the peer stops at the levels.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 bench/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target analysis_bench >/dev/null
+build_bench analysis_bench
 
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
 espeak-ng -s 150 -w "$work/voice.wav" \
   "The quick brown fox jumps over the lazy dog while the speech researcher measures formants,
    pitch and power of every utterance in the recording, one after another, all day long."

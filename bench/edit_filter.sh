@@ -2,16 +2,11 @@
 # FIR filtering over 60 s of 44.1 kHz mono speech-band noise: PassFilter against sox `sinc` and a
 # 1000-sample MoveingAverage against sox `fir`, in one run. Prints the medians and the ratios.
 # Usage: bench/edit_filter.sh [SECONDS] [REPETITIONS]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 seconds=${1:-60}
 repetitions=${2:-5}
 
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target edit_filter_bench >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+build_bench edit_filter_bench
 wav="$work/noise.wav"
 sox -n -r 44100 -c 1 -b 16 -e signed "$wav" synth "$seconds" pinknoise vol 0.5
 # The moving average's coefficients: 1000 of 1/1000, as sox's fir reads them.

@@ -6,19 +6,19 @@
 // Usage: edit_filter_bench FILE.wav COEFFICIENTS.txt [benchmark flags]
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <map>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "app/app.h"
 #include "app/cut_and_paste.h"
 #include "app/filter.h"
+#include "bench_support.h"
 
 namespace {
+
+using namespace kelmiro::bench;
 
 std::string gPath;
 std::string gCoefficients;
@@ -57,13 +57,7 @@ void MoveingAverage1000(benchmark::State& state) {
 }
 
 void runSox(benchmark::State& state, const std::string& effect) {
-  const std::string command = "sox '" + gPath + "' -n " + effect + " 2>/dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("sox failed");
-      return;
-    }
-  }
+  runPeer(state, "sox '" + gPath + "' -n " + effect + " 2>/dev/null", "sox failed");
 }
 
 void SoxSinc(benchmark::State& state) {
@@ -79,30 +73,10 @@ void SoxReadOnly(benchmark::State& state) {
   runSox(state, "");
 }
 
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-  }
-  std::map<std::string, std::vector<double>> times;
-};
-
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: edit_filter_bench FILE.wav COEFFICIENTS.txt [benchmark flags]\n";
+  if (!initialize(argc, argv, 2, "edit_filter_bench FILE.wav COEFFICIENTS.txt [benchmark flags]")) {
     return 2;
   }
   gPath = argv[1];
@@ -113,19 +87,14 @@ int main(int argc, char** argv) {
            {"MoveingAverage1000", MoveingAverage1000},
            {"SoxFir1000", SoxFir1000},
            {"SoxReadOnly", SoxReadOnly}}) {
-    benchmark::RegisterBenchmark(name, fn)
-        ->Unit(benchmark::kMillisecond)
-        ->UseRealTime()
-        ->Iterations(1);
+    oneShot(benchmark::RegisterBenchmark(name, fn), Timing::kWall);
   }
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-  auto& t = reporter.times;
-  for (const char* name :
-       {"PassFilterLowPass", "SoxSinc", "MoveingAverage1000", "SoxFir1000", "SoxReadOnly"}) {
-    if (t[name].empty()) return 1;
+  if (!runAll(reporter, {"PassFilterLowPass", "SoxSinc", "MoveingAverage1000", "SoxFir1000",
+                         "SoxReadOnly"})) {
+    return 1;
   }
+  auto& t = reporter.times;
   std::printf(
       "\nmedian of %zu runs (ms): PassFilter %.1f, sox sinc %.1f, MoveingAverage %.1f, "
       "sox fir %.1f, sox reading alone %.1f\n",

@@ -2,11 +2,9 @@
 # The kernel's FFT against FFTW at 512 ... 4096 points, in one run of one program: prints each
 # size's median time per transform and the ratio kernel / FFTW (below 1 is faster than FFTW).
 # Repetitions of the two are interleaved at random, so drift of the machine's speed hits both.
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 bench/setup.sh
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
-cmake --build build --target fft_bench >/dev/null
+build_bench fft_bench
 
 build/bench/fft_bench --benchmark_repetitions=9 --benchmark_enable_random_interleaving=true \
   --benchmark_report_aggregates_only=true \

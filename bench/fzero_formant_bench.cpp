@@ -10,45 +10,25 @@
 //        fzero_formant_bench --tracks FILE.wav FZERO.txt FORMANT.txt
 // The second form writes our F0 and formant tracks of the file (for bench/fzero_accuracy.py).
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <time.h>
 
-#include <algorithm>
 #include <chrono>
-#include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <functional>
 #include <iostream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "app/app.h"
 #include "app/setting_records.h"
 #include "app/track_file.h"
+#include "bench_support.h"
 
 namespace {
 
 using kelmiro::app::App;
+using namespace kelmiro::bench;
 
 std::string gPath;
 std::string gScript;
-
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double childrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 kelmiro::app::FZeroSetting fzeroSetting() {
   auto s = kelmiro::app::defaultSetting<kelmiro::app::FZeroSetting>();
@@ -66,7 +46,8 @@ std::string outputPath() {
   return (std::filesystem::temp_directory_path() / "kelmiro_track_bench.txt").string();
 }
 
-std::map<std::string, std::vector<double>> gWall;
+// Our wall-clock times, which the second core shortens.
+Repetitions gWall;
 
 using Export = std::function<kelmiro::Status(App&)>;
 
@@ -92,36 +73,9 @@ void Ours(benchmark::State& state, const std::string& name, const Export& run) {
 }
 
 void Praat(benchmark::State& state, const std::string& what) {
-  const std::string command =
-      "praat --run '" + gScript + "' '" + gPath + "' " + what + " >/dev/null";
-  for (auto _ : state) {
-    const double start = childrenCpuSeconds();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("praat failed");
-      return;
-    }
-    state.SetIterationTime(childrenCpuSeconds() - start);
-  }
+  runPeer(state, "praat --run '" + gScript + "' '" + gPath + "' " + what + " >/dev/null",
+          "praat failed");
 }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-  }
-
-  std::map<std::string, std::vector<double>> times;
-};
 
 int writeTracks(const std::string& wav, const std::string& fzeros, const std::string& formants) {
   App app("{}", {}, nullptr);
@@ -143,48 +97,38 @@ int writeTracks(const std::string& wav, const std::string& fzeros, const std::st
 int main(int argc, char** argv) {
   if (argc == 5 && std::string(argv[1]) == "--tracks")
     return writeTracks(argv[2], argv[3], argv[4]);
-  benchmark::Initialize(&argc, argv);
-  if (argc != 3) {
-    std::cerr << "usage: fzero_formant_bench FILE.wav tracks.praat [benchmark flags]\n"
-                 "       fzero_formant_bench --tracks FILE.wav FZERO.txt FORMANT.txt\n";
+  if (!initialize(argc, argv, 2,
+                  "fzero_formant_bench FILE.wav tracks.praat [benchmark flags]\n"
+                  "       fzero_formant_bench --tracks FILE.wav FZERO.txt FORMANT.txt")) {
     return 2;
   }
   gPath = argv[1];
   gScript = argv[2];
-  auto oneShot = [](benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+  const Export fzero = [](App& app) {
+    return kelmiro::app::ExportFZeroFile(app, gPath, outputPath(), fzeroSetting(), -1);
   };
-  oneShot(benchmark::RegisterBenchmark(
-      "OursFZero", Ours, std::string("OursFZero"), Export([](App& app) {
-        return kelmiro::app::ExportFZeroFile(app, gPath, outputPath(), fzeroSetting(), -1);
-      })));
-  oneShot(benchmark::RegisterBenchmark(
-      "OursFormant", Ours, std::string("OursFormant"), Export([](App& app) {
-        return kelmiro::app::ExportFormantFile(app, gPath, outputPath(), formantSetting(), -1);
-      })));
-  oneShot(benchmark::RegisterBenchmark("PraatRead", Praat, "read"));
-  oneShot(benchmark::RegisterBenchmark("PraatPitch", Praat, "pitch"));
-  oneShot(benchmark::RegisterBenchmark("PraatFormant", Praat, "formant"));
+  const Export formant = [](App& app) {
+    return kelmiro::app::ExportFormantFile(app, gPath, outputPath(), formantSetting(), -1);
+  };
+  oneShot(benchmark::RegisterBenchmark("OursFZero", Ours, std::string("OursFZero"), fzero),
+          Timing::kManual);
+  oneShot(benchmark::RegisterBenchmark("OursFormant", Ours, std::string("OursFormant"), formant),
+          Timing::kManual);
+  oneShot(benchmark::RegisterBenchmark("PraatRead", Praat, "read"), Timing::kManual);
+  oneShot(benchmark::RegisterBenchmark("PraatPitch", Praat, "pitch"), Timing::kManual);
+  oneShot(benchmark::RegisterBenchmark("PraatFormant", Praat, "formant"), Timing::kManual);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  auto& t = reporter.times;
-  for (const char* name : {"OursFZero", "OursFormant", "PraatRead", "PraatPitch", "PraatFormant"}) {
-    if (t[name].empty()) return 1;
+  if (!runAll(reporter, {"OursFZero", "OursFormant", "PraatRead", "PraatPitch", "PraatFormant"})) {
+    return 1;
   }
-  const double read = median(t["PraatRead"]);
-  std::printf("\nmedian times of %zu runs (ms); Praat starting and reading the file alone: %.1f\n",
-              t["PraatRead"].size(), read);
-  std::printf("%-30s %9s %9s %9s %8s %14s %11s\n", "", "ours CPU", "ours wall", "Praat", "ratio",
-              "ratio w/o I/O", "wall ratio");
-  auto row = [&](const char* label, const char* ours, const char* praat) {
-    const double a = median(t[ours]), w = median(gWall[ours]), b = median(t[praat]);
-    const double net = std::max(b - read, 1e-9);
-    std::printf("%-30s %9.1f %9.1f %9.1f %8.2f %14.2f %11.2f\n", label, a, w, b, a / b, a / net,
-                w / net);
-  };
-  row("F0 vs To Pitch (ac)", "OursFZero", "PraatPitch");
-  row("formants vs To Formant (burg)", "OursFormant", "PraatFormant");
+  const RatioTable table(reporter.times,
+                         {.times = "median times",
+                          .baseline = "PraatRead",
+                          .baselineWhat = "Praat starting and reading the file",
+                          .peer = "Praat",
+                          .labelWidth = 30},
+                         &gWall);
+  table.row("F0 vs To Pitch (ac)", "OursFZero", "PraatPitch");
+  table.row("formants vs To Formant (burg)", "OursFormant", "PraatFormant");
   return 0;
 }

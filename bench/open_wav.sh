@@ -3,16 +3,11 @@
 # 48 kHz stereo 16-bit file, made here with sox, in one run. Prints the median times, their
 # ratio, and the resident memory after opening as a multiple of the raw sample data.
 # Usage: bench/open_wav.sh [MINUTES] [REPETITIONS]
-set -euo pipefail
-cd "$(dirname "$0")/.."
+source "$(dirname "$0")/common.sh"
 minutes=${1:-60}
 repetitions=${2:-5}
 
-cmake -S . -B build -G Ninja >/dev/null
-cmake --build build --target open_wav_bench >/dev/null
-
-work=$(mktemp -d)
-trap 'rm -rf "$work"' EXIT
+build_bench open_wav_bench
 wav="$work/long.wav"
 sox -n -r 48000 -c 2 -b 16 -e signed "$wav" synth "$((minutes * 60))" whitenoise sine 440 vol 0.5
 

@@ -5,18 +5,16 @@
 #include <benchmark/benchmark.h>
 #include <unistd.h>
 
-#include <algorithm>
 #include <cstdio>
-#include <cstdlib>
 #include <fstream>
-#include <iostream>
-#include <map>
 #include <string>
-#include <vector>
 
 #include "app/app.h"
+#include "bench_support.h"
 
 namespace {
+
+using namespace kelmiro::bench;
 
 std::string gPath;
 
@@ -51,61 +49,20 @@ void OpenWithAddAnalysis(benchmark::State& state) {
 }
 
 void SoxToDevNull(benchmark::State& state) {
-  const std::string command = "sox '" + gPath + "' -t raw /dev/null";
-  for (auto _ : state) {
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("sox failed");
-      return;
-    }
-  }
+  runPeer(state, "sox '" + gPath + "' -t raw /dev/null", "sox failed");
 }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The console report, plus every repetition's time and counters kept for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      const std::string name = run.run_name.function_name;
-      times[name].push_back(run.GetAdjustedRealTime());
-      for (const auto& [key, counter] : run.counters) counters[name + "." + key].push_back(counter);
-    }
-  }
-
-  std::map<std::string, std::vector<double>> times;
-  std::map<std::string, std::vector<double>> counters;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc != 2) {
-    std::cerr << "usage: open_wav_bench FILE.wav [benchmark flags]\n";
-    return 2;
-  }
+  if (!initialize(argc, argv, 1, "open_wav_bench FILE.wav [benchmark flags]")) return 2;
   gPath = argv[1];
-  benchmark::RegisterBenchmark("OpenWithAddAnalysis", OpenWithAddAnalysis)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(1);
-  benchmark::RegisterBenchmark("SoxToDevNull", SoxToDevNull)
-      ->Unit(benchmark::kMillisecond)
-      ->UseRealTime()
-      ->Iterations(1);
+  oneShot(benchmark::RegisterBenchmark("OpenWithAddAnalysis", OpenWithAddAnalysis), Timing::kWall);
+  oneShot(benchmark::RegisterBenchmark("SoxToDevNull", SoxToDevNull), Timing::kWall);
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
+  if (!runAll(reporter, {"OpenWithAddAnalysis", "SoxToDevNull"})) return 1;
   const auto& ours = reporter.times["OpenWithAddAnalysis"];
   const auto& sox = reporter.times["SoxToDevNull"];
-  if (ours.empty() || sox.empty()) return 1;
   std::printf("\nmedian of %zu runs: AddAnalysis %.1f ms, sox %.1f ms\n", ours.size(), median(ours),
               median(sox));
   std::printf("time ratio (ours / sox): %.2f\n", median(ours) / median(sox));

@@ -7,41 +7,22 @@
 // times include reading and writing the file, which `sox FILE -t wav /dev/null` alone
 // measures; ratios are given with and without it.
 #include <benchmark/benchmark.h>
-#include <sys/resource.h>
-#include <time.h>
 
 #include <algorithm>
-#include <cstdio>
-#include <cstdlib>
-#include <iostream>
-#include <map>
 #include <string>
 #include <vector>
 
 #include "app/app.h"
 #include "app/dsp/tcm.h"
 #include "app/resample.h"
+#include "bench_support.h"
 
 namespace {
 
 using kelmiro::app::App;
+using namespace kelmiro::bench;
 
 std::string gPath;
-
-double processCpuSeconds() {
-  timespec t{};
-  clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-  return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
-}
-
-double childrenCpuSeconds() {
-  rusage usage{};
-  getrusage(RUSAGE_CHILDREN, &usage);
-  auto seconds = [](const timeval& t) {
-    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_usec) * 1e-6;
-  };
-  return seconds(usage.ru_utime) + seconds(usage.ru_stime);
-}
 
 void ConvertSamplingRate(benchmark::State& state) {
   App app("{}", {}, nullptr);
@@ -81,45 +62,13 @@ void ConvertForTCM(benchmark::State& state, double speed) {
 }
 
 void Sox(benchmark::State& state, const std::string& effect) {
-  const std::string command = "sox -V1 '" + gPath + "' -t wav /dev/null " + effect;
-  for (auto _ : state) {
-    const double start = childrenCpuSeconds();
-    if (std::system(command.c_str()) != 0) {
-      state.SkipWithError("sox failed");
-      return;
-    }
-    state.SetIterationTime(childrenCpuSeconds() - start);
-  }
+  runPeer(state, "sox -V1 '" + gPath + "' -t wav /dev/null " + effect, "sox failed");
 }
-
-double median(std::vector<double> values) {
-  std::sort(values.begin(), values.end());
-  const size_t n = values.size();
-  return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
-
-// The console report, with every repetition's time kept for the summary.
-class SummaryReporter : public benchmark::ConsoleReporter {
- public:
-  void ReportRuns(const std::vector<Run>& runs) override {
-    ConsoleReporter::ReportRuns(runs);
-    for (const Run& run : runs) {
-      if (run.run_type != Run::RT_Iteration || run.error_occurred) continue;
-      times[run.run_name.function_name].push_back(run.GetAdjustedRealTime());
-    }
-  }
-
-  std::map<std::string, std::vector<double>> times;
-};
 
 }  // namespace
 
 int main(int argc, char** argv) {
-  benchmark::Initialize(&argc, argv);
-  if (argc != 2) {
-    std::cerr << "usage: resample_bench FILE.wav [benchmark flags]\n";
-    return 2;
-  }
+  if (!initialize(argc, argv, 1, "resample_bench FILE.wav [benchmark flags]")) return 2;
   gPath = argv[1];
   const std::vector<std::pair<std::string, std::string>> soxRuns = {
       {"SoxCopy", ""},
@@ -128,36 +77,26 @@ int main(int argc, char** argv) {
       {"SoxTempo0.5", "tempo 0.5"},
       {"SoxTempo2", "tempo 2"},
   };
-  auto oneShot = [](benchmark::internal::Benchmark* b) {
-    b->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
-  };
-  oneShot(benchmark::RegisterBenchmark("ConvertSamplingRate", ConvertSamplingRate));
-  oneShot(benchmark::RegisterBenchmark("ConvertForTCM0.5", ConvertForTCM, 0.5));
-  oneShot(benchmark::RegisterBenchmark("ConvertForTCM2", ConvertForTCM, 2.0));
+  oneShot(benchmark::RegisterBenchmark("ConvertSamplingRate", ConvertSamplingRate),
+          Timing::kManual);
+  oneShot(benchmark::RegisterBenchmark("ConvertForTCM0.5", ConvertForTCM, 0.5), Timing::kManual);
+  oneShot(benchmark::RegisterBenchmark("ConvertForTCM2", ConvertForTCM, 2.0), Timing::kManual);
   for (const auto& [name, effect] : soxRuns) {
-    oneShot(benchmark::RegisterBenchmark(name.c_str(), Sox, effect));
+    oneShot(benchmark::RegisterBenchmark(name.c_str(), Sox, effect), Timing::kManual);
   }
   SummaryReporter reporter;
-  benchmark::RunSpecifiedBenchmarks(&reporter);
-  benchmark::Shutdown();
-
-  auto& t = reporter.times;
-  for (const char* name : {"ConvertSamplingRate", "ConvertForTCM0.5", "ConvertForTCM2", "SoxCopy",
-                           "SoxRate", "SoxRateV", "SoxTempo0.5", "SoxTempo2"}) {
-    if (t[name].empty()) return 1;
+  if (!runAll(reporter, {"ConvertSamplingRate", "ConvertForTCM0.5", "ConvertForTCM2", "SoxCopy",
+                         "SoxRate", "SoxRateV", "SoxTempo0.5", "SoxTempo2"})) {
+    return 1;
   }
-  const double copy = median(t["SoxCopy"]);
-  std::printf("\nmedian CPU times of %zu runs (ms); sox reading and writing alone: %.1f\n",
-              t["SoxCopy"].size(), copy);
-  std::printf("%-34s %9s %9s %8s %14s\n", "", "ours", "sox", "ratio", "ratio w/o I/O");
-  auto row = [&](const char* label, const char* ours, const char* sox) {
-    const double a = median(t[ours]), b = median(t[sox]);
-    std::printf("%-34s %9.1f %9.1f %8.2f %14.2f\n", label, a, b, a / b,
-                a / std::max(b - copy, 1e-9));
-  };
-  row("44100 -> 16000 vs rate (default)", "ConvertSamplingRate", "SoxRate");
-  row("44100 -> 16000 vs rate -v", "ConvertSamplingRate", "SoxRateV");
-  row("speed 0.5 vs tempo 0.5", "ConvertForTCM0.5", "SoxTempo0.5");
-  row("speed 2 vs tempo 2", "ConvertForTCM2", "SoxTempo2");
+  const RatioTable table(reporter.times, {.times = "median CPU times",
+                                          .baseline = "SoxCopy",
+                                          .baselineWhat = "sox reading and writing",
+                                          .peer = "sox",
+                                          .labelWidth = 34});
+  table.row("44100 -> 16000 vs rate (default)", "ConvertSamplingRate", "SoxRate");
+  table.row("44100 -> 16000 vs rate -v", "ConvertSamplingRate", "SoxRateV");
+  table.row("speed 0.5 vs tempo 0.5", "ConvertForTCM0.5", "SoxTempo0.5");
+  table.row("speed 2 vs tempo 2", "ConvertForTCM2", "SoxTempo2");
   return 0;
 }

@@ -1,6 +1,8 @@
 #!/usr/bin/env bash
-# Installs everything the build, the application and the tests need on Debian 12. Idempotent:
-# packages already present are not fetched again.
+# Installs everything the build, the application and the tests need on Debian 12; given Debian
+# package names, only those (bench/setup.sh's peers). Idempotent: packages already present are
+# not fetched again.
+# Usage: scripts/setup.sh [PACKAGE...]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 
@@ -16,6 +18,9 @@ packages=(
   # the page
   nodejs npm
 )
+if (($#)); then
+  packages=("$@")
+fi
 
 missing=()
 for package in "${packages[@]}"; do
@@ -38,6 +43,10 @@ if ((${#missing[@]})); then
   export DEBIAN_FRONTEND=noninteractive
   $sudo apt-get -o DPkg::Lock::Timeout=600 update
   $sudo apt-get -o DPkg::Lock::Timeout=600 install -y --no-install-recommends "${missing[@]}"
+fi
+
+if (($#)); then
+  exit 0
 fi
 
 # The page's and the browser tests' packages, pinned by their committed lock files. A copy of the
