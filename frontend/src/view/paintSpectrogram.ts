@@ -1,6 +1,6 @@
 // Paints a spectrogram: the back end's image columns (0xRRGGBB values from the top row down),
 // stretched over the canvas.
-import { backingSize } from './tiles';
+import { clearedTile } from './tiles';
 
 // The columns as RGBA pixels of an image `columns.length` wide and `rows` high.
 export function spectrogramPixels(columns: Int32Array[], rows: number): Uint8ClampedArray<ArrayBuffer> {
@@ -28,13 +28,9 @@ export function paintSpectrogram(
   cssHeight: number,
   devicePixelRatio: number,
 ): void {
-  const width = backingSize(cssWidth, devicePixelRatio);
-  const height = backingSize(cssHeight, devicePixelRatio);
-  if (canvas.width !== width) canvas.width = width;
-  if (canvas.height !== height) canvas.height = height;
-  const ctx = canvas.getContext('2d');
-  if (!ctx) return;
-  ctx.clearRect(0, 0, width, height);
+  const tile = clearedTile(canvas, cssWidth, cssHeight, devicePixelRatio);
+  if (!tile) return;
+  const { ctx, width, height } = tile;
   if (!columns || columns.length === 0 || rows <= 0) return;
   const image = new ImageData(spectrogramPixels(columns, rows), columns.length, rows);
   const source = document.createElement('canvas');

@@ -1,6 +1,6 @@
 // Paints one waveform tile: the back end's polyline, in the tile's own pixel coordinates.
 import type { Coords } from '../api/routes';
-import { backingSize } from './tiles';
+import { clearedTile } from './tiles';
 
 export function paintWaveform(
   canvas: HTMLCanvasElement,
@@ -10,14 +10,9 @@ export function paintWaveform(
   devicePixelRatio: number,
   colour: string,
 ): void {
-  const width = backingSize(cssWidth, devicePixelRatio);
-  const height = backingSize(cssHeight, devicePixelRatio);
-  if (canvas.width !== width) canvas.width = width;
-  if (canvas.height !== height) canvas.height = height;
-  const ctx = canvas.getContext('2d');
-  if (!ctx) return;
-  ctx.setTransform(1, 0, 0, 1, 0, 0);
-  ctx.clearRect(0, 0, width, height);
+  const tile = clearedTile(canvas, cssWidth, cssHeight, devicePixelRatio);
+  if (!tile) return;
+  const { ctx, width, height } = tile;
   if (!coords || coords.values.length < 2) return;
   ctx.setTransform(width / cssWidth, 0, 0, height / cssHeight, 0, 0);
   const v = coords.values;

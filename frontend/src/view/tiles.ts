@@ -47,3 +47,22 @@ export function tilesToKeep(
 export function backingSize(cssPx: number, devicePixelRatio: number): number {
   return Math.max(1, Math.round(cssPx * (devicePixelRatio > 0 ? devicePixelRatio : 1)));
 }
+
+// Gives a tile's canvas the backing size for its CSS size and clears it, with no transform set;
+// null where the canvas has no 2D context.
+export function clearedTile(
+  canvas: HTMLCanvasElement,
+  cssWidth: number,
+  cssHeight: number,
+  devicePixelRatio: number,
+): { ctx: CanvasRenderingContext2D; width: number; height: number } | null {
+  const width = backingSize(cssWidth, devicePixelRatio);
+  const height = backingSize(cssHeight, devicePixelRatio);
+  if (canvas.width !== width) canvas.width = width;
+  if (canvas.height !== height) canvas.height = height;
+  const ctx = canvas.getContext('2d');
+  if (!ctx) return null;
+  ctx.setTransform(1, 0, 0, 1, 0, 0);
+  ctx.clearRect(0, 0, width, height);
+  return { ctx, width, height };
+}
