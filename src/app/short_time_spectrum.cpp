@@ -14,13 +14,6 @@ namespace {
 
 using kelmiro::util::formatMessage;
 
-void answerError(shell::HttpResponse& response, const std::string& text) {
-  response.status = 500;
-  response.contentType = "application/json";
-  response.body = nlohmann::json{{"error", text}}.dump(-1, ' ', false,
-                                                       nlohmann::json::error_handler_t::replace);
-}
-
 Result<int64_t> parseFrame(const std::string& text) {
   int64_t frame = 0;
   const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frame);
@@ -109,17 +102,17 @@ void SetSTSRoute(shell::Router& router, App& app) {
   router.get(
       "/sts/([^/]*)", [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
         const auto frame = parseFrame(request.matches.empty() ? std::string() : request.matches[0]);
-        if (!frame) return answerError(response, frame.error().text);
+        if (!frame) return response.setError(500, frame.error().text);
         std::shared_ptr<STSCalculator> calculator;
         {
           std::lock_guard lock(app.stsMutex);
           calculator = app.stsCalculator;
         }
         if (!calculator) {
-          return answerError(response, "error: short time spectrum calculator is not initialized");
+          return response.setError(500, "error: short time spectrum calculator is not initialized");
         }
         const auto coords = calculator->Process(*frame);
-        if (!coords) return answerError(response, coords.error().text);
+        if (!coords) return response.setError(500, coords.error().text);
         response.contentType = "application/octet-stream";
         response.headers["X-Coord-Size"] = std::to_string(dsp::kSTSCoordSize);
         response.headers["X-Array-Type"] = "int16";

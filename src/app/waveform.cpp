@@ -257,28 +257,23 @@ Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculate
 }
 
 void SetWaveformRoute(shell::Router& router, App& app) {
-  router.post("/waveform", [&app](const shell::HttpRequest& request,
-                                  shell::HttpResponse& response) {
-    const auto body = nlohmann::json::parse(request.body, nullptr, false);
-    if (!body.is_object()) {
-      response.status = 500;
-      response.contentType = "application/json";
-      response.body = nlohmann::json{{"error", "error: invalid request: not a JSON object"}}.dump();
-      return;
-    }
-    const auto points = getWaveformCoords(app, body.get<WaveformCalculateParams>());
-    if (!points) {
-      response.status = 500;
-      response.contentType = "application/json";
-      response.body = nlohmann::json{{"error", points.error().text}}.dump(
-          -1, ' ', false, nlohmann::json::error_handler_t::replace);
-      return;
-    }
-    response.contentType = "application/octet-stream";
-    response.headers["X-Coord-Size"] = "2";
-    response.headers["X-Array-Type"] = "int16";
-    response.body = pointBytes(*points);
-  });
+  router.post("/waveform",
+              [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
+                const auto body = nlohmann::json::parse(request.body, nullptr, false);
+                if (!body.is_object()) {
+                  response.setError(500, "error: invalid request: not a JSON object");
+                  return;
+                }
+                const auto points = getWaveformCoords(app, body.get<WaveformCalculateParams>());
+                if (!points) {
+                  response.setError(500, points.error().text);
+                  return;
+                }
+                response.contentType = "application/octet-stream";
+                response.headers["X-Coord-Size"] = "2";
+                response.headers["X-Array-Type"] = "int16";
+                response.body = pointBytes(*points);
+              });
 }
 
 }  // namespace kelmiro::app

@@ -5,6 +5,8 @@
 #include <string>
 #include <vector>
 
+#include "shell/json_text.h"
+
 namespace kelmiro::shell {
 
 struct HttpRequest {
@@ -21,6 +23,13 @@ struct HttpResponse {
   std::string contentType;
   std::map<std::string, std::string> headers;
   std::string body;
+
+  // An error reply in the page's form, {"error": text}.
+  void setError(int code, const std::string& text) {
+    status = code;
+    contentType = "application/json";
+    body = errorJson(text);
+  }
 };
 
 using RouteHandler = std::function<void(const HttpRequest&, HttpResponse&)>;
