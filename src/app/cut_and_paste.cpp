@@ -41,11 +41,6 @@ Result<const EditData*> takeSamples(Analysis& analysis, int64_t startFrm, int64_
   return &replaceRange(analysis, *target, startFrm, endFrm, Insertion{}, 0);
 }
 
-bool sameLayout(const util::CustomWavFormat& a, const util::CustomWavFormat& b) {
-  return a.SampleRate == b.SampleRate && a.InternalBits == b.InternalBits &&
-         a.NumChannels == b.NumChannels;
-}
-
 // The clipboard's format, or "error: sample stack is empty".
 Result<util::CustomWavFormat> clipboardFormat(App& app) {
   std::lock_guard lock(app.clipboardMutex);
@@ -69,6 +64,17 @@ samples::SamplesPtr mixed(const samples::SamplesInterface& left,
 }
 
 }  // namespace
+
+bool sameLayout(const util::CustomWavFormat& a, const util::CustomWavFormat& b) {
+  return a.SampleRate == b.SampleRate && a.InternalBits == b.InternalBits &&
+         a.NumChannels == b.NumChannels;
+}
+
+Status warnOfConversion(App& app) {
+  auto shown = showWarningBox(app, "貼り付ける音源形式を変換してペーストします");
+  if (!shown) return std::unexpected(shown.error());
+  return {};
+}
 
 Result<std::array<int64_t, 2>> Undo(App& app, const std::string& key) {
   auto record = lockForEdit(app, key);
@@ -119,10 +125,7 @@ Result<int64_t> Paste(App& app, const std::string& key, int64_t startFrm, int64_
     fileFormat = (*found)->customWavFormat;
   }
   if (!sameLayout(*clipFormat, fileFormat)) {
-    // The user is told, not asked: whichever button closes the box, the paste goes on.
-    if (auto shown = showWarningBox(app, "貼り付ける音源形式を変換してペーストします"); !shown) {
-      return std::unexpected(shown.error());
-    }
+    if (auto warned = warnOfConversion(app); !warned) return std::unexpected(warned.error());
   }
 
   std::lock_guard clipboardLock(app.clipboardMutex);

@@ -29,6 +29,12 @@ Status Delete(App& app, const std::string& key, int64_t startFrm, int64_t endFrm
 // it as it was) after a warning box; the box is shown with no lock held.
 Result<int64_t> Paste(App& app, const std::string& key, int64_t startFrm, int64_t endFrm, int pan);
 
+// Whether clips of one format go into files of the other without conversion.
+bool sameLayout(const util::CustomWavFormat& a, const util::CustomWavFormat& b);
+// Tells the user that what is inserted is converted to the file's format first. They are told,
+// not asked: whichever button closes the box, the insertion goes on.
+Status warnOfConversion(App& app);
+
 // The clip converted to the target's channel count and sampling rate (not its bit depth, which
 // the insertion converts): a two-channel clip into a one-channel file is mixed to
 // (left + right) * 0.5. Fails with "error: left and right channel samples in the clipboard does

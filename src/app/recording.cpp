@@ -2,7 +2,6 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <cstdlib>
 #include <filesystem>
 #include <mutex>
 #include <shared_mutex>
@@ -11,7 +10,6 @@
 
 #include "app/cut_and_paste.h"
 #include "app/edit_history.h"
-#include "app/message_box.h"
 #include "app/recorder.h"
 #include "app/util/file.h"
 #include "platform/disk_space.h"
@@ -22,9 +20,9 @@ namespace {
 // workDir, or the Downloads folder in the user's home.
 Result<std::string> getWorkPath(const std::string& workDir) {
   if (!workDir.empty()) return workDir;
-  const char* home = std::getenv("HOME");
-  if (!home || !*home) return fail("$HOME is not defined");
-  return (std::filesystem::path(home) / "Downloads").string();
+  const auto home = util::homeFolder();
+  if (!home) return std::unexpected(home.error());
+  return (*home / "Downloads").string();
 }
 
 Result<util::CustomWavFormat> formatOf(App& app, const std::string& audioPath) {
@@ -55,12 +53,9 @@ Status insertRecording(App& app, const std::string& audioPath, int64_t frame,
     clip.rightSamps = std::move(*right);
   }
   const auto& from = recording.customWavFormat;
-  if (from.SampleRate != fileFormat->SampleRate || from.NumChannels != fileFormat->NumChannels ||
-      from.InternalBits != fileFormat->InternalBits) {
+  if (!sameLayout(from, *fileFormat)) {
     // As a paste of a clip in another format: the user is told, and it is converted.
-    if (auto shown = showWarningBox(app, "貼り付ける音源形式を変換してペーストします"); !shown) {
-      return std::unexpected(shown.error());
-    }
+    if (auto warned = warnOfConversion(app); !warned) return std::unexpected(warned.error());
     auto converted = formatCutData(clip, from, *fileFormat);
     if (!converted) return std::unexpected(converted.error());
     clip = std::move(*converted);

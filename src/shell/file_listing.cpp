@@ -1,11 +1,11 @@
 #include "shell/file_listing.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <system_error>
 #include <vector>
 
+#include "app/util/file.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::shell {
@@ -19,16 +19,11 @@ struct Entry {
   uintmax_t size = 0;
 };
 
-fs::path homeFolder() {
-  const char* home = std::getenv("HOME");
-  return home && *home ? fs::path(home) : fs::path("/");
-}
-
 }  // namespace
 
 Result<nlohmann::json> listFolder(const std::string& path) {
   std::error_code error;
-  fs::path folder = path.empty() ? homeFolder() : fs::path(path);
+  fs::path folder = path.empty() ? app::util::homeFolder().value_or("/") : fs::path(path);
   folder = fs::absolute(folder, error).lexically_normal();
   if (folder.has_filename() == false && folder != folder.root_path()) {
     folder = folder.parent_path();  // "a/b/" → "a/b"

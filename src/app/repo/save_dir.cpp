@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <iostream>
 
+#include "app/util/file.h"
 #include "app/util/result.h"
 
 namespace kelmiro::app::repo {
@@ -16,7 +17,7 @@ Result<fs::path> userConfigDir() {
     if (!fs::path(xdg).is_absolute()) return fail("path in $XDG_CONFIG_HOME is relative");
     return fs::path(xdg);
   }
-  if (const char* home = std::getenv("HOME"); home && *home) return fs::path(home) / ".config";
+  if (const auto home = util::homeFolder()) return *home / ".config";
   return fail("neither $XDG_CONFIG_HOME nor $HOME are defined");
 }
 

@@ -5,6 +5,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdlib>
 #include <cstring>
 #include <utility>
 
@@ -24,6 +25,12 @@ std::string systemError(std::string_view operation, std::string_view path, int e
   text += ": ";
   text += std::strerror(errorNumber);
   return text;
+}
+
+Result<std::filesystem::path> homeFolder() {
+  const char* home = std::getenv("HOME");
+  if (!home || !*home) return fail("$HOME is not defined");
+  return std::filesystem::path(home);
 }
 
 Result<File> File::openForReading(const std::string& path) {

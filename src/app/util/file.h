@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <filesystem>
 #include <span>
 #include <string>
 #include <string_view>
@@ -61,5 +62,8 @@ class File final : public ByteSource {
 // The text of a failed system call on a path, as errors show it: "open a.wav: No such file or
 // directory".
 std::string systemError(std::string_view operation, std::string_view path, int errorNumber);
+
+// The user's home folder from $HOME.
+Result<std::filesystem::path> homeFolder();
 
 }  // namespace kelmiro::app::util
