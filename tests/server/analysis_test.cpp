@@ -17,16 +17,6 @@ namespace {
 using nlohmann::json;
 using Rows = std::vector<std::vector<int32_t>>;
 
-// A mono 16-bit file of the given samples.
-std::string writeWav(const TempDir& dir, const std::string& name,
-                     const std::vector<double>& samples, uint32_t rate) {
-  std::string data;
-  for (const double v : samples) data += le16(static_cast<uint16_t>(static_cast<int16_t>(v)));
-  const std::string path = dir.file(name);
-  writeFileBytes(path, wavFile({.channels = 1, .sampleRate = rate}, data));
-  return path;
-}
-
 // `frames` samples of silence with a sine of `amplitude` and `hz` over [from, to).
 std::vector<double> sineBurst(int64_t frames, double hz, double amplitude, double rate,
                               int64_t from, int64_t to) {
@@ -80,7 +70,7 @@ class SpectralAnalyses : public ::testing::Test {
 
   std::string open(const std::string& name, const std::vector<double>& samples,
                    uint32_t rate = 16000) {
-    const auto path = writeWav(server.dir(), name, samples, rate);
+    const auto path = writePcm16(server.dir().file(name), samples, rate);
     EXPECT_EQ(server.call("AddAnalysis", json::array({path})).status, 200);
     return path;
   }

@@ -89,11 +89,7 @@ class Editing : public ::testing::Test {
   }
   static void write16Bit(const std::string& path, const std::vector<int16_t>& samples, int channels,
                          int rate) {
-    std::string data;
-    for (const int16_t v : samples) data += le16(static_cast<uint16_t>(v));
-    writeFileBytes(path, wavFile({.channels = static_cast<uint16_t>(channels),
-                                  .sampleRate = static_cast<uint32_t>(rate)},
-                                 data));
+    writePcm16(path, samples, static_cast<uint32_t>(rate), static_cast<uint16_t>(channels));
   }
   void opened(const std::string& path) {
     const auto reply = session.call("AddAnalysis", {path});

@@ -18,15 +18,6 @@ namespace {
 using nlohmann::json;
 using Rows = std::vector<std::array<int32_t, 3>>;
 
-// A 16-bit file of the values (interleaved when stereo).
-std::string writeWav(const std::string& path, const std::vector<double>& values, uint32_t rate,
-                     uint16_t channels = 1) {
-  std::string data;
-  for (const double v : values) data += le16(static_cast<uint16_t>(static_cast<int16_t>(v)));
-  writeFileBytes(path, wavFile({.channels = channels, .sampleRate = rate}, data));
-  return path;
-}
-
 std::vector<double> tone(uint32_t rate, double hz, double seconds, int64_t silentBefore = 0) {
   std::vector<double> v(static_cast<size_t>(silentBefore + seconds * rate), 0.0);
   for (size_t i = static_cast<size_t>(silentBefore); i < v.size(); ++i) {
@@ -126,7 +117,7 @@ TEST_F(Analyses, ASteadyToneIsVoicedAtItsFrequencyAndOnlyLoudBlocksAreAnalysed) 
   // 0.3 s of silence, then 0.7 s of 200 Hz at 16 kHz: lags 80 and 160 correlate alike and the
   // bonus picks 80. The drawing is one pixel per frame.
   const auto path =
-      open(writeWav(server.dir().file("tone.wav"), tone(16000, 200, 0.7, 4800), 16000));
+      open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 0.7, 4800), 16000));
   const auto setting = fzeroSetting();
   const Rows rows = fzeros(path, 0, 100, 100, setting);
   ASSERT_GE(rows.size(), 60u);
@@ -164,7 +155,7 @@ TEST_F(Analyses, ASteadyToneIsVoicedAtItsFrequencyAndOnlyLoudBlocksAreAnalysed) 
 }
 
 TEST_F(Analyses, AVisibleRangeIsKeyedByItsPlaceInTheFile) {
-  const auto path = open(writeWav(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
   // Pixels 50 ... 100 of 100 are the file's second half: x counts from the range's left edge.
   const Rows rows = fzeros(path, 50, 100, 100, fzeroSetting());
   ASSERT_FALSE(rows.empty());
@@ -181,7 +172,7 @@ TEST_F(Analyses, ABlockStartingExactlyOnAFrameIsKeyedByThatFrame) {
   // The tone starts at 3600 samples: the block starts a 10 ms margin earlier at 3440, whose grid
   // position 3360 is frame 21 exactly (3360 / 16000 / 10 * 1000 is 20.999999999999996).
   const auto path =
-      open(writeWav(server.dir().file("late.wav"), tone(16000, 200, 0.5, 3600), 16000));
+      open(writePcm16(server.dir().file("late.wav"), tone(16000, 200, 0.5, 3600), 16000));
   auto setting = fzeroSetting();
   setting.DataLevel = 60;
   fzeros(path, 0, 100, 100, setting);
@@ -192,7 +183,7 @@ TEST_F(Analyses, ABlockStartingExactlyOnAFrameIsKeyedByThatFrame) {
 
 TEST_F(Analyses, SilenceGivesNoRowsAndNoFrames) {
   const auto path =
-      open(writeWav(server.dir().file("silence.wav"), std::vector<double>(16000, 0), 16000));
+      open(writePcm16(server.dir().file("silence.wav"), std::vector<double>(16000, 0), 16000));
   EXPECT_TRUE(fzeros(path, 0, 100, 100, fzeroSetting()).empty());
   EXPECT_TRUE(fzeroCache(path).empty());
   const auto reply =
@@ -201,7 +192,7 @@ TEST_F(Analyses, SilenceGivesNoRowsAndNoFrames) {
 }
 
 TEST_F(Analyses, UpdateFzeroFrqResearchesCachedFramesOnlyAndSkipsFramesBeyondTheChannel) {
-  const auto path = open(writeWav(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
   // An imported track twice as long as the audio, every frame 100 Hz unvoiced.
   std::string text;
   for (int i = 0; i < 200; ++i) text += std::to_string(i * 10) + "\t100.000\t0\r\n";
@@ -228,8 +219,8 @@ TEST_F(Analyses, FormantsOfASyntheticVowelAreFoundAtAnyRate) {
   const std::vector<std::pair<double, double>> formants = {{700, 80}, {1200, 90}, {2600, 120}};
   for (const uint32_t rate : {10000u, 44100u}) {
     SCOPED_TRACE(rate);
-    const auto path = open(writeWav(server.dir().file("vowel" + std::to_string(rate) + ".wav"),
-                                    vowel(rate, 120, 0.5, formants), rate));
+    const auto path = open(writePcm16(server.dir().file("vowel" + std::to_string(rate) + ".wav"),
+                                      vowel(rate, 120, 0.5, formants), rate));
     const auto reply =
         server.call("GetFormants", json::array({path, 0, 1000, 1000, 500, formantSetting(), -1}));
     ASSERT_EQ(reply.status, 200) << reply.body;
@@ -250,9 +241,9 @@ TEST_F(Analyses, FormantsOfASyntheticVowelAreFoundAtAnyRate) {
 }
 
 TEST_F(Analyses, ArgumentsAndPansAreChecked) {
-  const auto mono = open(writeWav(server.dir().file("mono.wav"), tone(8000, 200, 0.2), 8000));
+  const auto mono = open(writePcm16(server.dir().file("mono.wav"), tone(8000, 200, 0.2), 8000));
   const auto stereo =
-      open(writeWav(server.dir().file("stereo.wav"), tone(8000, 200, 0.2), 8000, 2));
+      open(writePcm16(server.dir().file("stereo.wav"), tone(8000, 200, 0.2), 8000, 2));
   const json fz = fzeroSetting(), fm = formantSetting();
   struct Case {
     std::string op;
@@ -299,7 +290,7 @@ TEST_F(Analyses, ArgumentsAndPansAreChecked) {
 }
 
 TEST_F(Analyses, SettingsThatCannotBeAnalysedAreRefused) {
-  const auto path = open(writeWav(server.dir().file("tone.wav"), tone(16000, 200, 0.3), 16000));
+  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 0.3), 16000));
   auto noShift = fzeroSetting();
   noShift.ShiftMSec = 0.01;  // rounds to 0 samples
   auto noRange = fzeroSetting();
@@ -329,7 +320,7 @@ TEST_F(Analyses, SettingsThatCannotBeAnalysedAreRefused) {
 }
 
 TEST_F(Analyses, ConcurrentRequestsOnOneChannelLeaveTheCachesAsOneRequestWould) {
-  const auto path = open(writeWav(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
   const auto setting = fzeroSetting();
   const auto track = server.dir().file("track.txt");
   const std::vector<std::pair<std::string, json>> calls = {

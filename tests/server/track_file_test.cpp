@@ -16,13 +16,11 @@ using nlohmann::json;
 
 // One second at 16 kHz: silence, then 200 Hz from 0.5 s on.
 std::string halfTone(const std::string& path) {
-  std::string data;
-  for (int i = 0; i < 16000; ++i) {
-    const double v = i < 8000 ? 0 : std::round(16000 * std::sin(2 * std::numbers::pi * i / 80));
-    data += le16(static_cast<uint16_t>(static_cast<int16_t>(v)));
+  std::vector<double> samples(16000, 0.0);
+  for (int i = 8000; i < 16000; ++i) {
+    samples[static_cast<size_t>(i)] = std::round(16000 * std::sin(2 * std::numbers::pi * i / 80));
   }
-  writeFileBytes(path, wavFile({.sampleRate = 16000}, data));
-  return path;
+  return writePcm16(path, samples, 16000);
 }
 
 std::string silence(const std::string& path, uint32_t rate, int frames, uint16_t channels = 1) {
@@ -183,19 +181,15 @@ TEST_F(TrackFiles, AShortF0FileIsFilledToTheAudiosLengthAndBadLinesAreSkippedOrR
 
 // A vowel-like burst from 0.2 s to 0.6 s of one second at 16 kHz.
 std::string burst(const std::string& path) {
-  std::string data;
-  for (int i = 0; i < 16000; ++i) {
-    double v = 0;
-    if (i >= 3200 && i < 9600) {
-      const double t = i / 16000.0;
-      v = std::round(6000 * (std::sin(2 * std::numbers::pi * 700 * t) +
-                             0.6 * std::sin(2 * std::numbers::pi * 1200 * t) +
-                             0.3 * std::sin(2 * std::numbers::pi * 2600 * t)));
-    }
-    data += le16(static_cast<uint16_t>(static_cast<int16_t>(v)));
+  std::vector<double> samples(16000, 0.0);
+  for (int i = 3200; i < 9600; ++i) {
+    const double t = i / 16000.0;
+    samples[static_cast<size_t>(i)] =
+        std::round(6000 * (std::sin(2 * std::numbers::pi * 700 * t) +
+                           0.6 * std::sin(2 * std::numbers::pi * 1200 * t) +
+                           0.3 * std::sin(2 * std::numbers::pi * 2600 * t)));
   }
-  writeFileBytes(path, wavFile({.sampleRate = 16000}, data));
-  return path;
+  return writePcm16(path, samples, 16000);
 }
 
 TEST_F(TrackFiles, AFormantFileHasItsHeaderAndALinePerFrameAndReadsBack) {

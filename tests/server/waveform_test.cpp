@@ -17,16 +17,6 @@ namespace {
 using nlohmann::json;
 using Points = std::vector<std::pair<int16_t, int16_t>>;
 
-// A 16-bit PCM file of the given samples (interleaved when stereo).
-std::string writeWav(const TempDir& dir, const std::string& name,
-                     const std::vector<int16_t>& samples, uint16_t channels = 1) {
-  std::string data;
-  for (const int16_t v : samples) data += le16(static_cast<uint16_t>(v));
-  const std::string path = dir.file(name);
-  writeFileBytes(path, wavFile({.channels = channels}, data));
-  return path;
-}
-
 Points points(const std::string& body) {
   Points out;
   for (size_t i = 0; i + 4 <= body.size(); i += 4) {
@@ -64,7 +54,7 @@ TEST_F(Waveform, ManySamplesPerPixelGiveEachColumnsTopThenBottom) {
   samples[7] = -1000;
   samples[30] = 32767;  // column 15
   samples[31] = -32768;
-  const auto path = open(writeWav(server.dir(), "x2.wav", samples));
+  const auto path = open(writePcm16(server.dir().file("x2.wav"), samples, 8000));
 
   const auto reply = tile(path, 0, 10, 1000, 101);
   ASSERT_EQ(reply.status, 200);
@@ -96,7 +86,7 @@ TEST_F(Waveform, ManySamplesPerPixelGiveEachColumnsTopThenBottom) {
 TEST_F(Waveform, OneSamplePerPixelGivesOnePointPerColumn) {
   std::vector<int16_t> samples(1000);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i * 60 - 30000);
-  const auto path = open(writeWav(server.dir(), "x1.wav", samples));
+  const auto path = open(writePcm16(server.dir().file("x1.wav"), samples, 8000));
   const auto got = points(tile(path, 0, 10, 1000, 480).body);
   ASSERT_EQ(got.size(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], std::make_pair(int16_t(i), row(480, samples[i])));
@@ -106,7 +96,7 @@ TEST_F(Waveform, FewerSamplesThanPixelsAreInterpolatedBetweenRows) {
   std::vector<int16_t> samples(500);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>((i % 7) * 4000 - 12000);
-  const auto path = open(writeWav(server.dir(), "half.wav", samples));
+  const auto path = open(writePcm16(server.dir().file("half.wav"), samples, 8000));
 
   const auto got = points(tile(path, 0, 100, 1000, 101).body);
   ASSERT_EQ(got.size(), 52u);
@@ -134,13 +124,14 @@ TEST_F(Waveform, TheRightChannelIsItsOwn) {
     stereo.push_back(0);
     stereo.push_back(i == 5 ? -32768 : 0);
   }
-  const auto path = open(writeWav(server.dir(), "stereo.wav", stereo, 2));
+  const auto path = open(writePcm16(server.dir().file("stereo.wav"), stereo, 8000, 2));
   EXPECT_EQ(points(tile(path, 5, 6, 100, 11, true).body), (Points{{0, 5}}));
   EXPECT_EQ(points(tile(path, 5, 6, 100, 11, false).body), (Points{{0, 10}}));
 }
 
 TEST_F(Waveform, ErrorsAre500WithTheirText) {
-  const auto mono = open(writeWav(server.dir(), "mono.wav", std::vector<int16_t>(1000, 0)));
+  const auto mono =
+      open(writePcm16(server.dir().file("mono.wav"), std::vector<int16_t>(1000, 0), 8000));
   const auto empty =
       server.call("AddEmptyAudio", json::array({16, 11025, 1})).json.get<std::string>();
   struct Case {
@@ -167,6 +158,18 @@ TEST_F(Waveform, ErrorsAre500WithTheirText) {
   EXPECT_EQ(tile(mono, 90, 100, 100, 10).status, 200);  // endPx = totalWidth is the last tile
   EXPECT_EQ(server.post("/waveform", "not json").status, 500);
   EXPECT_EQ(server.post("/waveform", R"({"path": 3})").status, 500);
+}
+
+// A POST on the client's kept-alive connection, sent again once when the connection broke before
+// an answer came: the server closes connections idle for a second, and a request that crossed
+// the close on the wire is lost. Browsers send such a request again by themselves.
+httplib::Result postAgainIfDropped(httplib::Client& client, const std::string& path,
+                                   const std::string& body) {
+  auto reply = client.Post(path, body, "application/json");
+  if (!reply && reply.error() == httplib::Error::Read) {
+    reply = client.Post(path, body, "application/json");
+  }
+  return reply;
 }
 
 // 16 clients draw tiles of one file at random zooms while another opens and releases files
@@ -206,13 +209,15 @@ TEST(WaveformLoad, ConcurrentTilesWhileFilesOpenAndRelease) {
         const json params = {
             {"path", drawn},       {"startPx", start}, {"endPx", std::min(total, start + 1001)},
             {"totalWidth", total}, {"height", 200},    {"isLeft", random() % 2 == 0}};
-        const auto reply = client->Post("/waveform", params.dump(), "application/json");
+        const auto reply = postAgainIfDropped(*client, "/waveform", params.dump());
         ++tiles;
         if (reply && reply->status == 200 && reply->body.size() % 4 == 0) continue;
         if (reply && reply->status == 500) {
           const auto error = json::parse(reply->body, nullptr, false);
           if (error.is_object() && error["error"] == "error: audio does not exist") continue;
           note(reply->body);
+        } else if (!reply) {
+          note("waveform: no answer: " + httplib::to_string(reply.error()));
         }
         ++unexpected;
       }
@@ -221,10 +226,9 @@ TEST(WaveformLoad, ConcurrentTilesWhileFilesOpenAndRelease) {
   std::thread opener([&] {
     auto client = server.client();
     const auto ask = [&](const std::string& op, const std::string& path) {
-      const auto reply =
-          client->Post("/call/" + op, json::array({path}).dump(), "application/json");
+      const auto reply = postAgainIfDropped(*client, "/call/" + op, json::array({path}).dump());
       if (!reply || reply->status != 200) {
-        note(op + ": " + (reply ? reply->body : "no answer"));
+        note(op + ": " + (reply ? reply->body : "no answer: " + httplib::to_string(reply.error())));
         ++unexpected;
       }
     };

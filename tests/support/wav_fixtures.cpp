@@ -1,5 +1,6 @@
 #include "support/wav_fixtures.h"
 
+#include <algorithm>
 #include <cstring>
 #include <stdexcept>
 
@@ -45,6 +46,22 @@ std::string riff(std::string_view chunks, std::optional<uint32_t> riffSize) {
 
 std::string wavFile(const FmtSpec& spec, std::string_view data) {
   return riff(chunk("fmt ", fmtBody(spec)) + chunk("data", data));
+}
+
+std::string writePcm16(const std::string& path, std::span<const int16_t> samples, uint32_t rate,
+                       uint16_t channels) {
+  std::string data;
+  for (const int16_t v : samples) data += le16(static_cast<uint16_t>(v));
+  writeFileBytes(path, wavFile({.channels = channels, .sampleRate = rate}, data));
+  return path;
+}
+
+std::string writePcm16(const std::string& path, const std::vector<double>& samples, uint32_t rate,
+                       uint16_t channels) {
+  std::vector<int16_t> cut(samples.size());
+  std::transform(samples.begin(), samples.end(), cut.begin(),
+                 [](double v) { return static_cast<int16_t>(v); });
+  return writePcm16(path, cut, rate, channels);
 }
 
 void soxSynth(const std::string& path, const std::string& format, int channels, int rate) {

@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -36,6 +37,12 @@ std::string fmtBody(const FmtSpec& spec);
 std::string riff(std::string_view chunks, std::optional<uint32_t> riffSize = std::nullopt);
 // A whole file: fmt chunk then data chunk.
 std::string wavFile(const FmtSpec& spec, std::string_view data);
+// Writes a 16-bit PCM file of the samples (interleaved when stereo) and gives its path back;
+// the doubles are cut to 16 bits as a cast does.
+std::string writePcm16(const std::string& path, std::span<const int16_t> samples, uint32_t rate,
+                       uint16_t channels = 1);
+std::string writePcm16(const std::string& path, const std::vector<double>& samples, uint32_t rate,
+                       uint16_t channels = 1);
 
 // Makes a WAV file with sox: noise on the first channel and a sine on the second, for 0.05 s.
 // `format` is sox's output options, e.g. "-b 16 -e signed".
