@@ -12,6 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <mutex>
+#include <span>
 #include <thread>
 #include <vector>
 
@@ -59,23 +60,23 @@ std::vector<double> timeRuns(int runs, const std::function<void(int)>& body) {
   return millis;
 }
 
-// A sweep with some noise, on the 16-bit scale.
-double sampleAt(int64_t j, uint32_t& noise) {
-  noise = noise * 1664525u + 1013904223u;
-  return std::clamp(20000 * std::sin(static_cast<double>(j) * 0.01 * (1 + j % 7)) +
-                        static_cast<double>(noise >> 20) - 2048,
-                    -32768.0, 32767.0);
-}
-
+// A sweep with some noise on the 16-bit scale, made once and repeated: making every sample of
+// the hour-long buffers anew would take longer than everything measured.
 void fill(samples::SamplesInterface& buffer, int64_t frames) {
-  uint32_t noise = 1;
-  std::vector<double> block;
-  for (int64_t i = 0; i < frames; i += 1 << 16) {
-    block.clear();
-    for (int64_t j = i; j < std::min(frames, i + (1 << 16)); ++j) {
-      block.push_back(sampleAt(j, noise));
+  static const std::vector<double> block = [] {
+    std::vector<double> values(1 << 16);
+    uint32_t noise = 1;
+    for (size_t j = 0; j < values.size(); ++j) {
+      noise = noise * 1664525u + 1013904223u;
+      values[j] = std::clamp(20000 * std::sin(static_cast<double>(j) * 0.01 * (1 + j % 7)) +
+                                 static_cast<double>(noise >> 20) - 2048,
+                             -32768.0, 32767.0);
     }
-    buffer.AppendFrom16Bit(block);
+    return values;
+  }();
+  for (int64_t i = 0; i < frames; i += static_cast<int64_t>(block.size())) {
+    const auto count = std::min(frames - i, static_cast<int64_t>(block.size()));
+    buffer.AppendFrom16Bit(std::span(block).first(static_cast<size_t>(count)));
   }
 }
 
