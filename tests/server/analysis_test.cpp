@@ -82,8 +82,7 @@ class SpectralAnalyses : public ::testing::Test {
       const auto reply = server.get("/stream/" + stream);
       EXPECT_EQ(reply.status, 200);
       if (reply.status != 200 || reply.body.empty()) return rows;
-      std::vector<int32_t> values(reply.body.size() / 4);
-      std::memcpy(values.data(), reply.body.data(), values.size() * 4);
+      const auto values = valuesOf<int32_t>(reply.body);
       for (size_t i = 0; i + rowLength <= values.size(); i += rowLength) {
         rows.emplace_back(values.begin() + static_cast<long>(i),
                           values.begin() + static_cast<long>(i + rowLength));
@@ -94,9 +93,7 @@ class SpectralAnalyses : public ::testing::Test {
   std::vector<int16_t> sts(const std::string& frame, int expectStatus = 200) {
     const auto reply = server.get("/sts/" + frame);
     EXPECT_EQ(reply.status, expectStatus) << reply.body;
-    std::vector<int16_t> values(reply.body.size() / 2);
-    if (reply.status == 200) std::memcpy(values.data(), reply.body.data(), values.size() * 2);
-    return values;
+    return reply.status == 200 ? valuesOf<int16_t>(reply.body) : std::vector<int16_t>();
   }
 };
 

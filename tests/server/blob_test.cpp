@@ -13,18 +13,6 @@ namespace {
 
 using nlohmann::json;
 
-uint32_t u32At(const std::string& bytes, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, bytes.data() + at, 4);
-  return v;
-}
-
-std::vector<int16_t> samplesOf(const std::string& blob) {
-  std::vector<int16_t> out((blob.size() - 44) / 2);
-  if (!out.empty()) std::memcpy(out.data(), blob.data() + 44, out.size() * 2);
-  return out;
-}
-
 class Blob : public ::testing::Test {
  protected:
   ServerFixture server;

@@ -34,17 +34,7 @@ std::vector<double> vowel(uint32_t rate, double f0, double seconds,
   for (double t = 0; t < static_cast<double>(v.size()); t += rate / f0) {
     v[static_cast<size_t>(t)] = 1;
   }
-  for (const auto& [f, b] : formants) {
-    const double r = std::exp(-std::numbers::pi * b / rate);
-    const double c = 2 * r * std::cos(2 * std::numbers::pi * f / rate);
-    double y1 = 0, y2 = 0;
-    for (double& x : v) {
-      const double y = x + c * y1 - r * r * y2;
-      y2 = y1;
-      y1 = y;
-      x = y;
-    }
-  }
+  for (const auto& [f, b] : formants) resonate(v, rate, f, b);
   double peak = 0;
   for (const double x : v) peak = std::max(peak, std::abs(x));
   for (double& x : v) x = std::round(x / peak * 16000);
@@ -84,8 +74,7 @@ class Analyses : public ::testing::Test {
     for (;;) {
       const auto reply = server.get("/stream/" + stream);
       if (reply.status != 200 || reply.body.empty()) return rows;
-      std::vector<int32_t> values(reply.body.size() / 4);
-      std::memcpy(values.data(), reply.body.data(), values.size() * 4);
+      const auto values = valuesOf<int32_t>(reply.body);
       for (size_t i = 0; i + 3 <= values.size(); i += 3) {
         rows.push_back({values[i], values[i + 1], values[i + 2]});
       }

@@ -2,7 +2,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <set>
 #include <thread>
 
@@ -21,12 +20,6 @@ std::vector<AnalysisStream::Row> rows(size_t count, size_t length, int32_t first
     for (size_t i = 0; i < length; ++i) row[i] = first + static_cast<int32_t>(r * length + i);
     out.push_back(std::move(row));
   }
-  return out;
-}
-
-std::vector<int32_t> values(const std::string& body) {
-  std::vector<int32_t> out(body.size() / 4);
-  std::memcpy(out.data(), body.data(), out.size() * 4);  // little-endian, as this machine
   return out;
 }
 
@@ -55,7 +48,7 @@ TEST(AnalysisStreams, BatchesHoldAtMost85ValuesAndAtLeastOneRow) {
       EXPECT_EQ(reply.status, 200);
       EXPECT_EQ(reply.header("Content-Type"), "application/octet-stream");
       EXPECT_EQ(reply.body.size(), expected);
-      const auto batch = values(reply.body);
+      const auto batch = valuesOf<int32_t>(reply.body);
       served.insert(served.end(), batch.begin(), batch.end());
     }
     EXPECT_EQ(server.get(stream->url()).body, "");
@@ -78,7 +71,7 @@ TEST(AnalysisStreams, AnEmptyFirstRowStopsTheStreamAndKeepsTheRows) {
   stream.Set(rows(2, 2));
   stream.Append(rows(2, 2, 100));
   stream.Append({});
-  EXPECT_EQ(values(server.get("/stream/power").body),
+  EXPECT_EQ(valuesOf<int32_t>(server.get("/stream/power").body),
             (std::vector<int32_t>{0, 1, 2, 3, 100, 101, 102, 103}));
   stream.Set(rows(2, 2));
   stream.Clear();
@@ -135,7 +128,7 @@ TEST(AnalysisStreams, ConcurrentWritersAndReadersNeverSplitOrRepeatRows) {
           ++faults;
           continue;
         }
-        const auto batch = values(reply->body);
+        const auto batch = valuesOf<int32_t>(reply->body);
         for (size_t i = 0; i < batch.size(); i += kRowLength) {
           for (int k = 1; k < kRowLength; ++k) {
             if (batch[i + static_cast<size_t>(k)] != batch[i]) ++faults;

@@ -3,7 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstring>
 #include <random>
 #include <shared_mutex>
 #include <thread>
@@ -30,12 +29,6 @@ std::vector<int16_t> visited(app::App& app, const std::string& path, const Tile&
   const double x = static_cast<double>(buffer.GetLen()) / static_cast<double>(tile.total);
   return *app::calcWaveformCoords(buffer, tile.start, tile.end, height, x,
                                   app::ColumnScan::EverySample);
-}
-
-std::vector<int16_t> values(const std::string& body) {
-  std::vector<int16_t> out(body.size() / 2);
-  std::memcpy(out.data(), body.data(), out.size() * 2);
-  return out;
 }
 
 int64_t frames(ServerFixture& server, const std::string& path) {
@@ -73,7 +66,7 @@ TEST(WaveformSummary, TilesFollowEveryKindOfEdit) {
                            {"height", 1001},    {"isLeft", tile.left}};
       const auto reply = server.post("/waveform", params.dump());
       ASSERT_EQ(reply.status, 200) << reply.body;
-      ASSERT_EQ(values(reply.body), visited(server.app(), path, tile, 1001))
+      ASSERT_EQ(valuesOf<int16_t>(reply.body), visited(server.app(), path, tile, 1001))
           << "tile " << tile.start << " of " << tile.total << (tile.left ? " left" : " right");
     }
   };

@@ -3,7 +3,9 @@
 #include <stdio.h>
 #include <sys/wait.h>
 
+#include <cmath>
 #include <fstream>
+#include <numbers>
 #include <random>
 #include <sstream>
 #include <stdexcept>
@@ -46,6 +48,18 @@ void writeFileBytes(const std::string& path, const std::string& bytes) {
   std::ofstream out(path, std::ios::binary | std::ios::trunc);
   out.write(bytes.data(), static_cast<std::streamsize>(bytes.size()));
   if (!out) throw std::runtime_error("cannot write " + path);
+}
+
+void resonate(std::vector<double>& signal, double rate, double hz, double bandwidth) {
+  const double r = std::exp(-std::numbers::pi * bandwidth / rate);
+  const double c = 2 * r * std::cos(2 * std::numbers::pi * hz / rate);
+  double y1 = 0, y2 = 0;
+  for (double& x : signal) {
+    const double y = x + c * y1 - r * r * y2;
+    y2 = y1;
+    y1 = y;
+    x = y;
+  }
 }
 
 }  // namespace kelmiro::testing

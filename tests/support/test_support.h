@@ -1,7 +1,9 @@
 #pragma once
 
+#include <cstring>
 #include <filesystem>
 #include <string>
+#include <string_view>
 #include <vector>
 
 namespace kelmiro::testing {
@@ -30,5 +32,19 @@ CommandOutput runCommand(const std::string& commandLine);
 
 std::string readFileBytes(const std::string& path);
 void writeFileBytes(const std::string& path, const std::string& bytes);
+
+// The values of a binary body, in this machine's (little-endian) byte order; a trailing partial
+// value is left out.
+template <class T>
+std::vector<T> valuesOf(std::string_view bytes) {
+  std::vector<T> out(bytes.size() / sizeof(T));
+  // An empty vector's data() may be null, which memcpy must not get even for no bytes.
+  if (!out.empty()) std::memcpy(out.data(), bytes.data(), out.size() * sizeof(T));
+  return out;
+}
+
+// Passes a signal through a two-pole resonator at `hz` with `bandwidth` (both in Hz): a formant
+// of known frequency for the analyses to find.
+void resonate(std::vector<double>& signal, double rate, double hz, double bandwidth);
 
 }  // namespace kelmiro::testing

@@ -48,6 +48,18 @@ std::string wavFile(const FmtSpec& spec, std::string_view data) {
   return riff(chunk("fmt ", fmtBody(spec)) + chunk("data", data));
 }
 
+uint32_t u32At(const std::string& bytes, size_t at) {
+  uint32_t v;
+  std::memcpy(&v, bytes.data() + at, 4);
+  return v;
+}
+
+std::vector<int16_t> samplesOf(const std::string& wav) {
+  std::vector<int16_t> out((wav.size() - 44) / 2);
+  if (!out.empty()) std::memcpy(out.data(), wav.data() + 44, out.size() * 2);
+  return out;
+}
+
 std::string writePcm16(const std::string& path, std::span<const int16_t> samples, uint32_t rate,
                        uint16_t channels) {
   std::string data;
@@ -75,9 +87,7 @@ void soxSynth(const std::string& path, const std::string& format, int channels, 
 std::vector<int32_t> soxDecode(const std::string& path) {
   const auto decoded = runCommand("sox '" + path + "' -t raw -e signed -b 32 -");
   if (decoded.exitCode != 0) throw std::runtime_error("sox could not decode " + path);
-  std::vector<int32_t> out(decoded.out.size() / 4);
-  std::memcpy(out.data(), decoded.out.data(), out.size() * 4);
-  return out;
+  return valuesOf<int32_t>(decoded.out);
 }
 
 SoxInfo soxInfo(const std::string& path) {

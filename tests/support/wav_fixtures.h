@@ -37,6 +37,10 @@ std::string fmtBody(const FmtSpec& spec);
 std::string riff(std::string_view chunks, std::optional<uint32_t> riffSize = std::nullopt);
 // A whole file: fmt chunk then data chunk.
 std::string wavFile(const FmtSpec& spec, std::string_view data);
+// The little-endian 32-bit value at a byte offset.
+uint32_t u32At(const std::string& bytes, size_t at);
+// The 16-bit samples of a file with the canonical 44-byte header.
+std::vector<int16_t> samplesOf(const std::string& wav);
 // Writes a 16-bit PCM file of the samples (interleaved when stereo) and gives its path back;
 // the doubles are cut to 16 bits as a cast does.
 std::string writePcm16(const std::string& path, std::span<const int16_t> samples, uint32_t rate,

@@ -14,6 +14,9 @@
 namespace kelmiro::app::stream {
 namespace {
 
+using testing::samplesOf;
+using testing::u32At;
+
 samples::SamplesPtr buffer(bool isFloat, int bits, const std::vector<double>& raw) {
   auto made = samples::CreateSamples(isFloat, bits, 0).value();
   made->AppendFrom16Bit(std::vector<double>(raw.size(), 0.0));
@@ -27,18 +30,6 @@ util::CustomWavFormat format(uint16_t channels, uint32_t rate, int64_t bits = 16
           .NumChannels = channels,
           .SampleRate = rate,
           .BitsPerSample = static_cast<uint16_t>(bits)};
-}
-
-uint32_t u32At(const std::string& bytes, size_t at) {
-  uint32_t v;
-  std::memcpy(&v, bytes.data() + at, 4);
-  return v;
-}
-
-std::vector<int16_t> samplesOf(const std::string& blob) {
-  std::vector<int16_t> out((blob.size() - 44) / 2);
-  if (!out.empty()) std::memcpy(out.data(), blob.data() + 44, out.size() * 2);
-  return out;
 }
 
 // Builds a blob and takes it out of the store.

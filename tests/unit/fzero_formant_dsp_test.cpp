@@ -8,6 +8,7 @@
 #include "app/dsp/formant.h"
 #include "app/dsp/fzero.h"
 #include "app/setting_records.h"
+#include "support/test_support.h"
 
 namespace kelmiro::app::dsp {
 namespace {
@@ -132,17 +133,7 @@ std::vector<double> resonances(size_t n, double fs,
   std::normal_distribution<double> noise(0, 100);
   std::vector<double> v(n);
   for (double& x : v) x = noise(random);
-  for (const auto& [f, b] : poles) {
-    const double r = std::exp(-kPi * b / fs);
-    const double c = 2 * r * std::cos(2 * kPi * f / fs);
-    double y1 = 0, y2 = 0;
-    for (double& x : v) {
-      const double y = x + c * y1 - r * r * y2;
-      y2 = y1;
-      y1 = y;
-      x = y;
-    }
-  }
+  for (const auto& [f, b] : poles) testing::resonate(v, fs, f, b);
   return v;
 }
 

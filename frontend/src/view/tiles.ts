@@ -5,6 +5,17 @@
 export const TILE_WIDTH = 1000;
 export const TILES_AROUND = 5;
 
+// Where a lane stands in its file view: the whole file's width in virtual pixels, the visible
+// part, the lane's height, and the version of the samples it shows.
+export interface LaneGeometry {
+  virtualWidth: number;
+  scrollPx: number;
+  visibleWidth: number;
+  height: number;
+  contentVersion: number;
+  devicePixelRatio: number;
+}
+
 export interface TileSpan {
   index: number;
   startPx: number;

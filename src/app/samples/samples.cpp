@@ -1,5 +1,6 @@
 #include "app/samples/samples.h"
 
+#include "app/samples/extremes.h"
 #include "app/util/text_format.h"
 
 #include <algorithm>
@@ -239,13 +240,8 @@ template <class T>
 MinMax16 Samples<T>::scan(int64_t a, int64_t b) const {
   // The conversion to the 16-bit scale never decreases, so the extremes of the stored values
   // are the extremes on the 16-bit scale.
-  const auto data = view().subspan(static_cast<size_t>(a), static_cast<size_t>(b - a));
-  T low = data[0];
-  T high = data[0];
-  for (const T v : data) {
-    low = std::min(low, v);
-    high = std::max(high, v);
-  }
+  const auto [low, high] =
+      lowestAndHighest(view().subspan(static_cast<size_t>(a), static_cast<size_t>(b - a)));
   return {static_cast<int16_t>(to16Bit(low)), static_cast<int16_t>(to16Bit(high))};
 }
 
