@@ -168,6 +168,13 @@ Status ReleaseAudioData(App& app, const std::string& key) {
   return {};
 }
 
+Result<util::CustomWavFormat> formatOf(App& app, const std::string& key) {
+  auto record = app.getAnalysis(key);
+  if (!record) return std::unexpected(record.error());
+  std::shared_lock lock((*record)->mutex);
+  return (*record)->customWavFormat;
+}
+
 Result<int64_t> GetNumOfFrames(App& app, const std::string& key) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());

@@ -106,6 +106,8 @@ std::vector<std::string> PopStartupWavs(App& app);
 Result<util::CustomWavFormat> AddAnalysis(App& app, const std::string& path);
 Status ReleaseAudioData(App& app, const std::string& key);
 Result<int64_t> GetNumOfFrames(App& app, const std::string& key);
+// The format of an open file, read under its shared lock.
+Result<util::CustomWavFormat> formatOf(App& app, const std::string& key);
 Status ClearFZeroCache(App& app, const std::string& key);
 Status ClearFSetCache(App& app, const std::string& key);
 // Registers a new empty file of both channels and returns its key (無題1, 無題2, ...).

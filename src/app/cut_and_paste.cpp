@@ -115,16 +115,11 @@ Status Delete(App& app, const std::string& key, int64_t startFrm, int64_t endFrm
 }
 
 Result<int64_t> Paste(App& app, const std::string& key, int64_t startFrm, int64_t endFrm, int pan) {
-  auto found = app.getAnalysis(key);
-  if (!found) return std::unexpected(found.error());
+  const auto fileFormat = formatOf(app, key);
+  if (!fileFormat) return std::unexpected(fileFormat.error());
   auto clipFormat = clipboardFormat(app);
   if (!clipFormat) return std::unexpected(clipFormat.error());
-  util::CustomWavFormat fileFormat;
-  {
-    std::shared_lock lock((*found)->mutex);
-    fileFormat = (*found)->customWavFormat;
-  }
-  if (!sameLayout(*clipFormat, fileFormat)) {
+  if (!sameLayout(*clipFormat, *fileFormat)) {
     if (auto warned = warnOfConversion(app); !warned) return std::unexpected(warned.error());
   }
 

@@ -1,7 +1,6 @@
 #include "app/markfile.h"
 
 #include <mutex>
-#include <shared_mutex>
 
 #include "app/mark/lbl.h"
 #include "app/mark/xk.h"
@@ -20,19 +19,12 @@ std::string markFileExtension(const std::string& path) {
   return path.substr(stop);
 }
 
-Result<util::CustomWavFormat> openFormat(App& app, const std::string& audioPath) {
-  auto record = app.getAnalysis(audioPath);
-  if (!record) return std::unexpected(record.error());
-  std::shared_lock lock((*record)->mutex);
-  return (*record)->customWavFormat;
-}
-
 }  // namespace
 
 Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
                                         const std::string& markFilePath,
                                         const std::vector<mark::MarkGroup>& groups) {
-  auto format = openFormat(app, audioPath);
+  auto format = formatOf(app, audioPath);
   if (!format) return std::unexpected(format.error());
   // Opened before the extension is looked at: a missing file reports itself first.
   auto file = util::File::openForReading(markFilePath);
@@ -61,7 +53,7 @@ Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
 Result<std::string> WriteMarkFile(App& app, const std::vector<mark::Mark>& marks,
                                   const std::vector<mark::MarkGroup>& groups,
                                   const std::string& audioPath, const std::string& markFilePath) {
-  auto format = openFormat(app, audioPath);
+  auto format = formatOf(app, audioPath);
   if (!format) return std::unexpected(format.error());
   // Every field and label is converted before the file is truncated, so a label that Shift JIS
   // cannot hold does not cost the user the marks saved there before.

@@ -4,7 +4,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <mutex>
-#include <shared_mutex>
 
 #include <spdlog/spdlog.h>
 
@@ -23,13 +22,6 @@ Result<std::string> getWorkPath(const std::string& workDir) {
   const auto home = util::homeFolder();
   if (!home) return std::unexpected(home.error());
   return (*home / "Downloads").string();
-}
-
-Result<util::CustomWavFormat> formatOf(App& app, const std::string& audioPath) {
-  auto found = app.getAnalysis(audioPath);
-  if (!found) return std::unexpected(found.error());
-  std::shared_lock lock((*found)->mutex);
-  return (*found)->customWavFormat;
 }
 
 Status removeWorkFile(const std::string& path) {
