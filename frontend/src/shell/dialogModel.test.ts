@@ -3,11 +3,9 @@ import type { DialogRequest } from './dialogModel';
 import {
   DialogQueue,
   escapeAnswer,
-  fileNameOf,
   formatSize,
   initialButton,
   isDialogRequest,
-  joinPath,
   matchesPattern,
 } from './dialogModel';
 
@@ -76,20 +74,7 @@ describe('DialogQueue', () => {
   });
 });
 
-describe('paths and sizes', () => {
-  it.each([
-    ['/home/u', 'a.wav', '/home/u/a.wav'],
-    ['/', 'a.wav', '/a.wav'],
-    ['/home/u/', 'a.wav', '/home/u/a.wav'],
-    ['/home/u', '/data/b.wav', '/data/b.wav'],
-  ])('joins %s and %s', (folder, name, want) => expect(joinPath(folder, name)).toBe(want));
-
-  it('names the last element of a path', () => {
-    expect(fileNameOf('/home/u/音声.wav')).toBe('音声.wav');
-    expect(fileNameOf('/home/u/')).toBe('u');
-    expect(fileNameOf('無題1')).toBe('無題1');
-  });
-
+describe('file sizes', () => {
   it.each([
     [0, '0 B'],
     [1023, '1023 B'],

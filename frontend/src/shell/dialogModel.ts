@@ -93,17 +93,6 @@ function globToRegExp(glob: string): RegExp {
   return new RegExp(`^${body}$`, 'iu');
 }
 
-export function joinPath(folder: string, name: string): string {
-  if (name.startsWith('/')) return name;
-  if (folder === '') return name;
-  return folder.endsWith('/') ? folder + name : `${folder}/${name}`;
-}
-
-export function fileNameOf(path: string): string {
-  const trimmed = path.replace(/\/+$/, '');
-  return trimmed.slice(trimmed.lastIndexOf('/') + 1);
-}
-
 // A size for the file list: bytes up to 1 KiB, then KiB, MiB, GiB with one decimal below 10.
 export function formatSize(bytes: number): string {
   const units = ['B', 'KB', 'MB', 'GB', 'TB'];

@@ -1,0 +1,41 @@
+// Dialogs the page draws itself (the save question, new file, options, signal processing, ...):
+// one open at a time; a command awaits the answer, null when the dialog was cancelled.
+// Each dialog's props and answer are declared here; the view draws a component per kind.
+export type SaveAnswer = 'save' | 'discard' | 'cancel';
+
+export interface PageDialogMap {
+  // "警告" with "キャンセル", "保存しない" and "保存する".
+  saveQuestion: { props: { message: string }; result: SaveAnswer };
+}
+
+export type PageDialogKind = keyof PageDialogMap;
+export type PageDialogProps<K extends PageDialogKind> = PageDialogMap[K]['props'];
+export type PageDialogResult<K extends PageDialogKind> = PageDialogMap[K]['result'];
+
+export interface OpenPageDialog<K extends PageDialogKind = PageDialogKind> {
+  kind: K;
+  props: PageDialogProps<K>;
+  close: (result: PageDialogResult<K> | null) => void;
+}
+
+export class PageDialogs {
+  open = $state.raw<OpenPageDialog | null>(null);
+
+  // Shows a dialog and resolves with its answer. A second dialog while one is open is refused
+  // (null at once): the commands ask the back end first whether any dialog is up.
+  show<K extends PageDialogKind>(kind: K, props: PageDialogProps<K>): Promise<PageDialogResult<K> | null> {
+    if (this.open) return Promise.resolve(null);
+    return new Promise((resolve) => {
+      const dialog = {
+        kind,
+        props,
+        close: (result: PageDialogResult<K> | null) => {
+          if (this.open !== dialog) return;
+          this.open = null;
+          resolve(result);
+        },
+      } as unknown as OpenPageDialog;
+      this.open = dialog;
+    });
+  }
+}

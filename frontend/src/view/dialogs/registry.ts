@@ -1,0 +1,14 @@
+// The component that draws each kind of page dialog. Every kind declared in the model must have
+// one here (the type says so).
+import type { Component } from 'svelte';
+import type { PageDialogKind, PageDialogProps, PageDialogResult } from '../../model/pageDialogs.svelte';
+import SaveQuestionDialog from './SaveQuestionDialog.svelte';
+
+export type DialogComponent<K extends PageDialogKind> = Component<{
+  props: PageDialogProps<K>;
+  close: (result: PageDialogResult<K> | null) => void;
+}>;
+
+export const dialogComponents: { [K in PageDialogKind]: DialogComponent<K> } = {
+  saveQuestion: SaveQuestionDialog,
+};
