@@ -8,6 +8,26 @@ import type { Workspace } from '../model/workspace.svelte';
 
 export type Api = typeof operations & typeof routes;
 
+// The sound output of one playback: decodes WAV data and plays it on its own clock, which runs
+// from when it opened. Vitest passes one with a clock of its own.
+export interface AudioOutput {
+  // The output clock, in seconds.
+  now(): number;
+  decode(wav: ArrayBuffer): Promise<AudioPiece>;
+  // Plays a decoded piece from `at` on the output clock; `channel` keeps one channel of a
+  // two-channel piece (heard on both sides). `started` and `ended` are called when it does.
+  play(piece: AudioPiece, at: number, channel: PlayedChannel, events: { started(): void; ended(): void }): void;
+  // Stops everything at once and lets the output go.
+  close(): Promise<void>;
+}
+
+export interface AudioPiece {
+  // Seconds.
+  readonly duration: number;
+}
+
+export type PlayedChannel = 'both' | 'left' | 'right';
+
 export interface Ui {
   // Shows one of the page's own dialogs; null when cancelled.
   dialog<K extends PageDialogKind>(kind: K, props: PageDialogProps<K>): Promise<PageDialogResult<K> | null>;
@@ -19,6 +39,8 @@ export interface Ui {
   unloading(): boolean;
   // The back end allowed the close: the window goes.
   closeWindow(): void;
+  // A new sound output for one playback.
+  openAudioOutput(): AudioOutput;
 }
 
 export interface Context {

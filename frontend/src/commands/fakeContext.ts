@@ -4,13 +4,14 @@ import type { PageDialogKind, PageDialogProps, PageDialogResult } from '../model
 import type { Settings } from '../model/settings';
 import { Workspace } from '../model/workspace.svelte';
 import type { Api, Context, Ui } from './context';
+import { FakeAudio } from './fakeAudio';
 
 export interface Call {
   name: string;
   args: unknown[];
 }
 
-type Answers = { [K in keyof Api]?: (...args: Parameters<Api[K]>) => unknown };
+export type Answers = { [K in keyof Api]?: (...args: Parameters<Api[K]>) => unknown };
 
 export interface FakeContext {
   ctx: Context;
@@ -20,6 +21,8 @@ export interface FakeContext {
   dialogs: { kind: PageDialogKind; props: unknown }[];
   notes: string[];
   closed(): boolean;
+  // The sound outputs the commands opened.
+  audio: FakeAudio;
 }
 
 export function fakeContext(
@@ -38,6 +41,7 @@ export function fakeContext(
   const dialogs: FakeContext['dialogs'] = [];
   const notes: string[] = [];
   let closed = false;
+  const audio = new FakeAudio();
   const ui: Ui = {
     async dialog<K extends PageDialogKind>(kind: K, props: PageDialogProps<K>) {
       dialogs.push({ kind, props });
@@ -48,8 +52,9 @@ export function fakeContext(
     notify: (text) => void notes.push(text),
     unloading: () => false,
     closeWindow: () => void (closed = true),
+    openAudioOutput: () => audio.open(),
   };
   const ws = new Workspace();
   ws.settings = {} as Settings;
-  return { ctx: { ws, api, ui }, calls, names: () => calls.map((c) => c.name), dialogs, notes, closed: () => closed };
+  return { ctx: { ws, api, ui }, calls, names: () => calls.map((c) => c.name), dialogs, notes, closed: () => closed, audio };
 }

@@ -25,6 +25,32 @@ export function secondsToFrame(seconds: number, sampleRate: number): number {
   return roundHalfAway(seconds * sampleRate);
 }
 
+// Where a file view stands: the whole file's frames over its virtual width, scrolled by
+// `scrollPx`, `visibleWidth` pixels shown. A tab holds exactly these fields.
+export interface ViewGeometry {
+  frameCount: number;
+  virtualWidth: number;
+  scrollPx: number;
+  visibleWidth: number;
+}
+
+// The frame under a point `x` CSS pixels right of the visible part's left edge: the pointer's
+// frame for every layer of the file view (strips, analysis panel, marks).
+export function viewXToFrame(x: number, g: ViewGeometry): number {
+  return pxToFrame(g.scrollPx + x, g.frameCount, g.virtualWidth);
+}
+
+// Where a frame lies relative to the visible part's left edge, in CSS pixels (outside
+// 0 … visibleWidth when it is not shown).
+export function frameToViewX(frame: number, g: ViewGeometry): number {
+  return frameToPx(frame, g.frameCount, g.virtualWidth) - g.scrollPx;
+}
+
+// The frames shown, [start, end).
+export function visibleFrames(g: ViewGeometry): { start: number; end: number } {
+  return { start: viewXToFrame(0, g), end: viewXToFrame(g.visibleWidth, g) };
+}
+
 // The view's offset and visible span in seconds, from its scroll position and visible width.
 export function pxToSeconds(px: number, virtualWidth: number, durationSec: number): number {
   return virtualWidth > 0 ? (px / virtualWidth) * durationSec : 0;

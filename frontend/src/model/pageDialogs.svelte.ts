@@ -6,6 +6,17 @@ export type SaveAnswer = 'save' | 'discard' | 'cancel';
 export interface PageDialogMap {
   // "警告" with "キャンセル", "保存しない" and "保存する".
   saveQuestion: { props: { message: string }; result: SaveAnswer };
+  // "指定範囲を選択" and "指定範囲を表示": a range of the file typed in seconds or frames.
+  region: { props: RegionProps; result: { start: number; end: number } };
+}
+
+export interface RegionProps {
+  title: string;
+  // Frames, [start, end) within 0 … frameCount.
+  start: number;
+  end: number;
+  frameCount: number;
+  sampleRate: number;
 }
 
 export type PageDialogKind = keyof PageDialogMap;

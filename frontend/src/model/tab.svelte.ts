@@ -64,13 +64,22 @@ export class TabState {
     return this.path.startsWith(UNTITLED_AUDIO_PREFIX);
   }
 
+  // Undoing past the last save leaves the count below 0: the samples differ from the file too.
   get unsaved(): boolean {
-    return this.editCount > 0 || this.changedForGood;
+    return this.editCount !== 0 || this.changedForGood;
   }
 
-  // The samples changed: one more edit to save, every drawing asked for again.
+  // The samples changed: one more edit to save, every drawing asked for again. An edit made after
+  // undoing past the last save can never come back to the saved samples by undoing.
   edited(): void {
+    if (this.editCount < 0) this.changedForGood = true;
     this.editCount += 1;
+    this.contentVersion += 1;
+  }
+
+  // The newest edit was undone.
+  undone(): void {
+    this.editCount -= 1;
     this.contentVersion += 1;
   }
 }

@@ -2,6 +2,7 @@
 // one here (the type says so).
 import type { Component } from 'svelte';
 import type { PageDialogKind, PageDialogProps, PageDialogResult } from '../../model/pageDialogs.svelte';
+import RegionDialog from './RegionDialog.svelte';
 import SaveQuestionDialog from './SaveQuestionDialog.svelte';
 
 export type DialogComponent<K extends PageDialogKind> = Component<{
@@ -11,4 +12,5 @@ export type DialogComponent<K extends PageDialogKind> = Component<{
 
 export const dialogComponents: { [K in PageDialogKind]: DialogComponent<K> } = {
   saveQuestion: SaveQuestionDialog,
+  region: RegionDialog,
 };
