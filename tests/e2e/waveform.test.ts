@@ -7,9 +7,10 @@ import type { Page } from '@playwright/test';
 import { expect, test } from './fixtures';
 import { artifactsDir, makeWav, startKelmiro } from './harness';
 
-// Rows of a tile canvas that hold drawn pixels: [first, last] in device pixels, and the height.
-async function drawnRows(app: Page, channel: 'left' | 'right', tile: number) {
-  const canvas = app.locator(`[data-channel="${channel}"] canvas[data-tile="${tile}"]`);
+// Rows of a channel's canvas that hold drawn pixels: [first, last] in device pixels, and the
+// height.
+async function drawnRows(app: Page, channel: 'left' | 'right') {
+  const canvas = app.locator(`canvas[data-channel="${channel}"]`);
   await expect(canvas).toHaveAttribute('data-painted', 'yes');
   return canvas.evaluate((element: HTMLCanvasElement) => {
     const { width, height } = element;
@@ -47,13 +48,11 @@ test('an opened sine is drawn per channel, and again after zooming in', async ({
   await expect(dialog).toBeHidden();
 
   await expect(app.getByRole('tab', { name: 'sine.wav' })).toHaveAttribute('aria-selected', 'true');
-  // A new file is 4500 px wide: five tiles, the last one 500 px.
-  const left = app.locator('[data-channel="left"]');
-  await expect(left).toHaveCSS('width', '4500px');
-  await expect(left.locator('canvas')).toHaveCount(5);
-  await expect(left.locator('canvas[data-tile="4"]')).toHaveCSS('width', '500px');
+  // A new file is 4500 px wide.
+  const view = app.locator('.file-view');
+  await expect(view).toHaveAttribute('data-virtual-width', '4500');
 
-  const sine = await drawnRows(app, 'left', 0);
+  const sine = await drawnRows(app, 'left');
   // 0.9 of full scale reaches about 5 % from the top and the bottom of the lane.
   expect(sine.first / sine.height).toBeGreaterThan(0.02);
   expect(sine.first / sine.height).toBeLessThan(0.1);
@@ -62,7 +61,7 @@ test('an opened sine is drawn per channel, and again after zooming in', async ({
   // Every column of the tile carries the line.
   expect(sine.painted).toBeGreaterThan(sine.width);
 
-  const silence = await drawnRows(app, 'right', 0);
+  const silence = await drawnRows(app, 'right');
   // Only the flat line through the middle row.
   expect((silence.last - silence.first) / silence.height).toBeLessThan(0.03);
   expect(Math.abs((silence.first + silence.last) / 2 / silence.height - 0.5)).toBeLessThan(0.02);
@@ -70,8 +69,8 @@ test('an opened sine is drawn per channel, and again after zooming in', async ({
   await app.screenshot({ path: join(artifactsDir, 'waveform-sine.png') });
 
   await app.getByRole('button', { name: '拡大' }).click();
-  await expect(left).toHaveCSS('width', '9000px');
-  const zoomed = await drawnRows(app, 'left', 0);
+  await expect(view).toHaveAttribute('data-virtual-width', '9000');
+  const zoomed = await drawnRows(app, 'left');
   expect(zoomed.first / zoomed.height).toBeLessThan(0.1);
   expect(zoomed.last / zoomed.height).toBeGreaterThan(0.9);
 });
@@ -84,8 +83,8 @@ test('files named on the command line open at start-up', async ({ browser }) => 
   try {
     await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
     await expect(page.getByRole('tab', { name: 'mono.wav' })).toBeVisible();
-    await expect(page.locator('[data-channel]')).toHaveCount(1);
-    await expect(page.locator('[data-channel="left"] canvas[data-tile="0"]')).toHaveAttribute('data-painted', 'yes');
+    await expect(page.locator('canvas[data-channel]')).toHaveCount(1);
+    await expect(page.locator('canvas[data-channel="left"]')).toHaveAttribute('data-painted', 'yes');
   } finally {
     await page.close();
     await kelmiro.stop();
