@@ -1,6 +1,9 @@
 // Dialogs the page draws itself (the save question, new file, options, signal processing, ...):
 // one open at a time; a command awaits the answer, null when the dialog was cancelled.
 // Each dialog's props and answer are declared here; the view draws a component per kind.
+import type { Form, FormValues } from './formFields';
+import type { RecordingControl, RecordingSession } from './recording.svelte';
+
 export type SaveAnswer = 'save' | 'discard' | 'cancel';
 
 export interface PageDialogMap {
@@ -8,6 +11,10 @@ export interface PageDialogMap {
   saveQuestion: { props: { message: string }; result: SaveAnswer };
   // "指定範囲を選択" and "指定範囲を表示": a range of the file typed in seconds or frames.
   region: { props: RegionProps; result: { start: number; end: number } };
+  // A signal processing dialog: the form's fields, answered with their checked values.
+  dspForm: { props: { form: Form }; result: FormValues };
+  // "録音": drawn from the session, its buttons forwarded to the control; closes by itself.
+  recording: { props: { session: RecordingSession; control: RecordingControl }; result: 'closed' };
 }
 
 export interface RegionProps {

@@ -2,6 +2,8 @@
 // one here (the type says so).
 import type { Component } from 'svelte';
 import type { PageDialogKind, PageDialogProps, PageDialogResult } from '../../model/pageDialogs.svelte';
+import DspFormDialog from './DspFormDialog.svelte';
+import RecordingDialog from './RecordingDialog.svelte';
 import RegionDialog from './RegionDialog.svelte';
 import SaveQuestionDialog from './SaveQuestionDialog.svelte';
 
@@ -13,4 +15,6 @@ export type DialogComponent<K extends PageDialogKind> = Component<{
 export const dialogComponents: { [K in PageDialogKind]: DialogComponent<K> } = {
   saveQuestion: SaveQuestionDialog,
   region: RegionDialog,
+  dspForm: DspFormDialog,
+  recording: RecordingDialog,
 };
