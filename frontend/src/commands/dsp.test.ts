@@ -64,10 +64,16 @@ describe('range effects', () => {
     }
   });
 
-  it('work on the selection, which stays, then re-read the length and count one edit', async () => {
-    const fake = setup({ start: 100, end: 900 }, { value: 250 });
+  it('work on the selection, which stays, showing what runs, then re-read the length and count one edit', async () => {
+    let busyLabel: string | undefined;
+    const fake: ReturnType<typeof setup> = setup({ start: 100, end: 900 }, { value: 250 }, FRAMES, {
+      Operate: () => void (busyLabel = fake.ctx.ws.busy?.label),
+    });
     const version = fake.tab.contentVersion;
     await run(fake, ['showOperationDialog', 'sub']);
+    // The window says what runs, and no longer afterwards.
+    expect(busyLabel).toBe('減算を実行しています');
+    expect(fake.ctx.ws.busy).toBe(null);
     expect(fake.names().filter((n) => !n.endsWith('DialogVisible'))).toEqual(['Operate', 'GetNumOfFrames']);
     expect(fake.calls.find((c) => c.name === 'Operate')!.args).toEqual(['/data/a.wav', 100, 900, 250, 'sub', -1]);
     expect(fake.tab.selection).toEqual({ start: 100, end: 900 });

@@ -18,7 +18,7 @@ import { roundHalfAway } from '../model/coords';
 import type { Selection, TabState } from '../model/tab.svelte';
 import type { EmphasisKind, OperationKind, PassFilterKind, SignalKind } from '../shell/eventMap';
 import type { Context } from './context';
-import { modal } from './context';
+import { busy, modal } from './context';
 import { editCurrent, editHappened } from './edit';
 import type { CommandTable } from './table';
 
@@ -34,26 +34,31 @@ function wholeWhenEmpty(tab: TabState): Selection {
 }
 
 interface Effect<A> {
-  // The dialog asked first; none for the effects the menu runs at once.
+  // The dialog asked first; none for the effects the menu runs at once, which are named here.
   form?: (tab: TabState, arg: A) => Form;
+  name?: string;
   // Range effects: the whole file when nothing is selected. Otherwise the selection as it is.
   wholeWhenEmpty: boolean;
   // Calls the back end; answers the selection the edit leaves, the range itself by default.
   apply: (ctx: Context, tab: TabState, range: Selection, values: FormValues, arg: A) => Promise<Selection | void>;
 }
 
-function effect<A = null>({ form, wholeWhenEmpty: whole, apply }: Effect<A>) {
+function effect<A = null>({ form, name = '', wholeWhenEmpty: whole, apply }: Effect<A>) {
   return (ctx: Context, arg: A) =>
     editCurrent(ctx, async (tab) => {
       let values: FormValues = {};
+      let title = name;
       if (form) {
-        const answer = await modal(ctx, 'dspForm', { form: form(tab, arg) });
+        const asked = form(tab, arg);
+        const answer = await modal(ctx, 'dspForm', { form: asked });
         // Playback may have started from the keyboard while the dialog was up.
         if (!answer || tab.playing) return;
         values = answer;
+        title = asked.title;
       }
       const range = whole ? wholeWhenEmpty(tab) : { ...tab.selection };
-      const after = await apply(ctx, tab, range, values, arg);
+      // A long file takes a while: the window says what it is doing.
+      const after = await busy(ctx, `${title}を実行しています`, () => apply(ctx, tab, range, values, arg));
       await editHappened(ctx, tab, after ?? range);
     });
 }
@@ -62,8 +67,8 @@ const num = (values: FormValues, key: string) => values[key] as number;
 const text = (values: FormValues, key: string) => values[key] as string;
 
 // A range effect the menu runs at once.
-function immediate(call: (ctx: Context, tab: TabState, range: Selection) => Promise<unknown>) {
-  return effect({ wholeWhenEmpty: true, apply: async (ctx, tab, range) => void (await call(ctx, tab, range)) });
+function immediate(name: string, call: (ctx: Context, tab: TabState, range: Selection) => Promise<unknown>) {
+  return effect({ name, wholeWhenEmpty: true, apply: async (ctx, tab, range) => void (await call(ctx, tab, range)) });
 }
 
 export const dspCommands = {
@@ -86,8 +91,8 @@ export const dspCommands = {
       return { start: range.start, end: range.start + roundHalfAway((durationMSec * tab.sampleRate) / 1000) };
     },
   }),
-  fadein: immediate((ctx, tab, r) => ctx.api.FadeIn(tab.path, r.start, r.end, tab.pan)),
-  fadeout: immediate((ctx, tab, r) => ctx.api.FadeOut(tab.path, r.start, r.end, tab.pan)),
+  fadein: immediate('フェードイン', (ctx, tab, r) => ctx.api.FadeIn(tab.path, r.start, r.end, tab.pan)),
+  fadeout: immediate('フェードアウト', (ctx, tab, r) => ctx.api.FadeOut(tab.path, r.start, r.end, tab.pan)),
   showTaperDialog: effect({
     form: () => taperForm(),
     wholeWhenEmpty: false,
@@ -105,7 +110,7 @@ export const dspCommands = {
         tab.pan,
       )),
   }),
-  rectify: immediate((ctx, tab, r) => ctx.api.Rectify(tab.path, r.start, r.end, tab.pan)),
+  rectify: immediate('半波整流', (ctx, tab, r) => ctx.api.Rectify(tab.path, r.start, r.end, tab.pan)),
   showMoveingAverageDialog: effect({
     form: () => movingAverageForm(),
     wholeWhenEmpty: true,
@@ -140,8 +145,8 @@ export const dspCommands = {
     apply: async (ctx, tab, r, v, kind) =>
       void (await ctx.api.Operate(tab.path, r.start, r.end, num(v, 'value'), kind, tab.pan)),
   }),
-  reverse: immediate((ctx, tab, r) => ctx.api.Reverse(tab.path, r.start, r.end, tab.pan)),
-  silence: immediate((ctx, tab, r) => ctx.api.Silence(tab.path, r.start, r.end, tab.pan)),
+  reverse: immediate('リバース', (ctx, tab, r) => ctx.api.Reverse(tab.path, r.start, r.end, tab.pan)),
+  silence: immediate('無音化', (ctx, tab, r) => ctx.api.Silence(tab.path, r.start, r.end, tab.pan)),
   showAmpNormalizeDialog: effect({
     form: () => normalizeForm(),
     wholeWhenEmpty: true,
