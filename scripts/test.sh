@@ -8,7 +8,8 @@ scripts/setup.sh
 
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build build
-ctest --test-dir build --output-on-failure
+# Two at a time: most tests wait on a server or a browser as much as they compute.
+ctest --test-dir build --output-on-failure -j2
 
 # The sanitizer builds are for finding faults, not for speed: -O1 and line tables only build
 # in about half the time.

@@ -9,7 +9,8 @@ export default defineConfig({
   expect: { timeout: 15_000 },
   workers: 1,
   reporter: [['list']],
-  outputDir: `${artifactsDir}/playwright`,
+  // Playwright empties its output folder when it starts: files running side by side get one each.
+  outputDir: `${artifactsDir}/playwright${process.env.KELMIRO_E2E_RUN ? `-${process.env.KELMIRO_E2E_RUN}` : ''}`,
   use: {
     browserName: 'chromium',
     headless: true,
