@@ -169,3 +169,41 @@ test('the channel switch, and ranges typed in the dialogs', async ({ app, kelmir
   expect(Math.abs(width / 4 - visible)).toBeLessThanOrEqual(1);
   await shot(app, 'region-shown');
 });
+
+test('the wheel scrolls the view', async ({ app, kelmiro }) => {
+  makeWav(join(kelmiro.home, 'tone.wav'), { seconds: 4, rate: RATE, channels: 1, effects: ['sine', '300'] });
+  await openFile(app, 'tone.wav');
+  const view = app.locator('.file-view');
+  const box = (await app.locator('[data-strip="left"]').boundingBox())!;
+  await app.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await app.mouse.wheel(0, 500);
+  await expect.poll(async () => Number(await view.getAttribute('data-scroll-px'))).toBeGreaterThan(0);
+  await expect(app.locator('canvas[data-channel="left"]')).toHaveAttribute('data-painted', 'yes');
+  await shot(app, 'scrolled');
+});
+
+test('with "disableWaveformWheelScroll" the wheel leaves the view where it is', async ({ page: app, kelmiro }) => {
+  makeWav(join(kelmiro.home, 'tone.wav'), { seconds: 4, rate: RATE, channels: 1, effects: ['sine', '300'] });
+  // The page reads its settings when it starts.
+  await kelmiro.call('SaveGeneralSettingToFile', {
+    arrowKeyShiftMSec: 1,
+    movePlayheadAfterPlayback: false,
+    selectSameColorMarkOnly: true,
+    disableWaveformWheelScroll: true,
+  });
+  await app.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+  await expect(app.locator('html[data-events="open"]')).toBeAttached();
+  await openFile(app, 'tone.wav');
+  const view = app.locator('.file-view');
+  const box = (await app.locator('[data-strip="left"]').boundingBox())!;
+  await app.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+  await app.mouse.wheel(0, 500);
+  // Ctrl+wheel still zooms; the plain wheel before it moved nothing.
+  await app.keyboard.down('Control');
+  await app.mouse.wheel(0, -300);
+  await app.keyboard.up('Control');
+  await expect(view).toHaveAttribute('data-virtual-width', '9000');
+  const scroll = Number(await view.getAttribute('data-scroll-px'));
+  // Zoomed around the middle of an unscrolled view: the middle's frame stays in the middle.
+  expect(Math.abs(scroll - box.width / 2)).toBeLessThanOrEqual(1);
+});
