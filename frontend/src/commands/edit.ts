@@ -37,13 +37,15 @@ function taken(tab: TabState): Selection | null {
   return tab.selection.end > tab.selection.start ? tab.selection : null;
 }
 
-async function cut(ctx: Context): Promise<void> {
-  await editCurrent(ctx, async (tab) => {
-    const range = taken(tab);
-    if (!range) return;
-    await ctx.api.Cut(tab.path, range.start, range.end, tab.pan);
-    await editHappened(ctx, tab, cursorAt(range.start));
-  });
+// Cut and delete take the selection out and leave the cursor where it began.
+function take(operation: 'Cut' | 'Delete') {
+  return (ctx: Context) =>
+    editCurrent(ctx, async (tab) => {
+      const range = taken(tab);
+      if (!range) return;
+      await ctx.api[operation](tab.path, range.start, range.end, tab.pan);
+      await editHappened(ctx, tab, cursorAt(range.start));
+    });
 }
 
 async function copy(ctx: Context): Promise<void> {
@@ -58,15 +60,6 @@ async function paste(ctx: Context): Promise<void> {
     const { start, end } = tab.selection;
     const inserted = await ctx.api.Paste(tab.path, start, end, tab.pan);
     await editHappened(ctx, tab, { start, end: start + inserted });
-  });
-}
-
-async function remove(ctx: Context): Promise<void> {
-  await editCurrent(ctx, async (tab) => {
-    const range = taken(tab);
-    if (!range) return;
-    await ctx.api.Delete(tab.path, range.start, range.end, tab.pan);
-    await editHappened(ctx, tab, cursorAt(range.start));
   });
 }
 
@@ -86,8 +79,8 @@ async function undo(ctx: Context): Promise<void> {
 
 export const editCommands = {
   undo,
-  cutSamples: cut,
+  cutSamples: take('Cut'),
   copySamples: copy,
   pasteSamples: paste,
-  deleteSamples: remove,
+  deleteSamples: take('Delete'),
 } satisfies Partial<CommandTable>;
