@@ -77,3 +77,23 @@ export async function shortTimeSpectrum(frame: number, signal?: AbortSignal): Pr
   if (!response.ok) throw new ApiError(await errorText(response), response.status);
   return coordsOf(response, 3);
 }
+
+// One entry of a folder listing (the file dialogs and the extraction's check for existing files).
+export interface FsEntry {
+  name: string;
+  kind: 'dir' | 'file';
+  size: number;
+}
+
+export interface FsListing {
+  path: string;
+  parent: string; // empty at the root
+  entries: FsEntry[];
+}
+
+// Lists a folder; no path lists the home folder. Rejects with the back end's text when the
+// folder cannot be read.
+export async function listFolder(path?: string): Promise<FsListing> {
+  const query = path ? `?path=${encodeURIComponent(path)}` : '';
+  return (await (await getOk(`/shell/fs${query}`)).json()) as FsListing;
+}

@@ -29,12 +29,7 @@ export async function openOne(ctx: Context, path: string, laneIndex: number): Pr
   const markPath = withExtension(path, '.xk3');
   if (markPath !== null) {
     try {
-      const data = await api.ReadMarkFile(path, markPath, defaultGroups());
-      tab.marks.list = data.Marks;
-      tab.marks.groups = data.MarkGroups;
-      tab.marks.filePath = markPath;
-      tab.marks.markSaved();
-      tab.marks.managerShown = data.Marks.length > 0;
+      tab.marks.load(await api.ReadMarkFile(path, markPath, defaultGroups()), markPath);
     } catch {
       // No sibling mark file (or one that cannot be read): the file opens without marks.
     }

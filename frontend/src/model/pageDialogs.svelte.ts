@@ -1,10 +1,15 @@
 // Dialogs the page draws itself (the save question, new file, options, signal processing, ...):
 // one open at a time; a command awaits the answer, null when the dialog was cancelled.
 // Each dialog's props and answer are declared here; the view draws a component per kind.
+import type { Mark, MarkGroup } from '../api/records';
+import type { ExtractPlan } from './extraction';
 import type { Form, FormValues } from './formFields';
 import type { RecordingControl, RecordingSession } from './recording.svelte';
 
 export type SaveAnswer = 'save' | 'discard' | 'cancel';
+
+// What the mark property dialog changes; a field left out stays as it is.
+export type MarkChanges = Partial<Pick<Mark, 'frame' | 'lenFrm' | 'label' | 'groupID' | 'isLocked'>>;
 
 export interface PageDialogMap {
   // "警告" with "キャンセル", "保存しない" and "保存する".
@@ -15,6 +20,27 @@ export interface PageDialogMap {
   dspForm: { props: { form: Form }; result: FormValues };
   // "録音": drawn from the session, its buttons forwarded to the control; closes by itself.
   recording: { props: { session: RecordingSession; control: RecordingControl }; result: 'closed' };
+  // "マークのプロパティ": label, group, lock and place of the selected marks (place and label of one).
+  markProperty: {
+    props: { marks: Mark[]; groups: MarkGroup[]; sampleRate: number; frameCount: number; taken: (pan: number, frame: number) => boolean };
+    result: MarkChanges;
+  };
+  // "カラー別表示設定": the groups' names, colours and visibility.
+  markGroups: { props: { groups: MarkGroup[] }; result: MarkGroup[] };
+  // "波形切り出し": how to cut the file by its marks and where the pieces go. The dialog asks for
+  // a folder and lists one through the two functions.
+  extractRegion: {
+    props: {
+      marks: Mark[];
+      frameCount: number;
+      sampleRate: number;
+      prefix: string;
+      folder: string;
+      chooseFolder: () => Promise<string>;
+      namesIn: (folder: string) => Promise<Set<string> | null>;
+    };
+    result: ExtractPlan;
+  };
 }
 
 export interface RegionProps {

@@ -3,6 +3,9 @@
 import type { Component } from 'svelte';
 import type { PageDialogKind, PageDialogProps, PageDialogResult } from '../../model/pageDialogs.svelte';
 import DspFormDialog from './DspFormDialog.svelte';
+import ExtractRegionDialog from './ExtractRegionDialog.svelte';
+import MarkGroupsDialog from './MarkGroupsDialog.svelte';
+import MarkPropertyDialog from './MarkPropertyDialog.svelte';
 import RecordingDialog from './RecordingDialog.svelte';
 import RegionDialog from './RegionDialog.svelte';
 import SaveQuestionDialog from './SaveQuestionDialog.svelte';
@@ -17,4 +20,7 @@ export const dialogComponents: { [K in PageDialogKind]: DialogComponent<K> } = {
   region: RegionDialog,
   dspForm: DspFormDialog,
   recording: RecordingDialog,
+  markProperty: MarkPropertyDialog,
+  markGroups: MarkGroupsDialog,
+  extractRegion: ExtractRegionDialog,
 };
