@@ -32,19 +32,18 @@ const row = (app: Page, frame: number) =>
   manager(app).locator('.spacer .row').filter({ has: app.locator('.frame', { hasText: new RegExp(`^${frame}$`) }) });
 
 // Where a frame is on screen over the left channel.
-async function frameX(app: Page, frame: number, frames: number): Promise<{ x: number; y: number }> {
-  const layer = app.locator('[data-marks="left"]');
-  const box = (await layer.boundingBox())!;
-  const { scroll, width } = await layer.evaluate((el) => ({
-    scroll: parseFloat((el as HTMLElement).style.left),
-    width: (el.parentElement as HTMLElement).getBoundingClientRect().width,
-  }));
-  return { x: box.x + (frame / frames) * width - scroll, y: box.y + box.height / 2 };
+async function frameX(app: Page, frame: number): Promise<{ x: number; y: number }> {
+  const view = app.locator('section.file-view');
+  const [scroll, width, frames] = await Promise.all(
+    ['data-scroll-px', 'data-virtual-width', 'data-frames'].map(async (name) => Number(await view.getAttribute(name))),
+  );
+  const box = (await app.locator('[data-marks="left"]').boundingBox())!;
+  return { x: box.x + (frame / frames!) * width! - scroll!, y: box.y + box.height / 2 };
 }
 
-async function dragMark(app: Page, from: number, to: number, frames: number) {
-  const start = await frameX(app, from, frames);
-  const end = await frameX(app, to, frames);
+async function dragMark(app: Page, from: number, to: number) {
+  const start = await frameX(app, from);
+  const end = await frameX(app, to);
   await app.mouse.move(start.x + 0.5, start.y);
   await app.mouse.down();
   await app.mouse.move(end.x + 0.5, end.y, { steps: 8 });
@@ -63,13 +62,13 @@ test('marks are added, moved, labelled and paired, saved as XK3 and read back wi
   await expect.poll(() => rowFrames(app)).toEqual([0]);
 
   // Dragged away, the cursor's place is free for the next one.
-  await dragMark(app, 0, 1500, frames);
+  await dragMark(app, 0, 1500);
   await expect.poll(async () => (await rowFrames(app))[0]).toBeGreaterThan(1400);
   const first = (await rowFrames(app))[0]!;
   await app.keyboard.press('F9');
-  await dragMark(app, 0, 3000, frames);
+  await dragMark(app, 0, 3000);
   await app.keyboard.press('F9');
-  await dragMark(app, 0, 4500, frames);
+  await dragMark(app, 0, 4500);
   await expect.poll(async () => (await rowFrames(app)).length).toBe(3);
   const [, second, third] = await rowFrames(app);
 
@@ -79,7 +78,7 @@ test('marks are added, moved, labelled and paired, saved as XK3 and read back wi
     [second, 'い'],
     [third, 'う'],
   ] as const) {
-    const at = await frameX(app, frame!, frames);
+    const at = await frameX(app, frame!);
     await app.mouse.dblclick(at.x + 0.5, at.y);
     const editor = app.getByRole('textbox', { name: 'マークのラベル' });
     await expect(editor).toBeFocused();
@@ -90,8 +89,8 @@ test('marks are added, moved, labelled and paired, saved as XK3 and read back wi
   await shot(app, 'labelled');
 
   // Click and Shift+click select two marks; pairing makes one range of them.
-  const a = await frameX(app, first, frames);
-  const b = await frameX(app, second!, frames);
+  const a = await frameX(app, first);
+  const b = await frameX(app, second!);
   await app.mouse.click(a.x + 0.5, a.y);
   await app.keyboard.down('Shift');
   await app.mouse.click(b.x + 0.5, b.y);
@@ -279,7 +278,7 @@ test('zero-cross moves a selected mark onto a sign change, forward and back', as
     (samples[f]! > 0) !== (samples[f + 1]! > 0) || (samples[f - 1]! > 0) !== (samples[f]! > 0);
   await openAudio(app, 'z.wav');
   await app.keyboard.press('F9');
-  await dragMark(app, 0, 1000, RATE);
+  await dragMark(app, 0, 1000);
   await expect.poll(async () => (await rowFrames(app))[0]).toBeGreaterThan(900);
   const start = (await rowFrames(app))[0]!;
   expect(atSignChange(start)).toBe(false);
