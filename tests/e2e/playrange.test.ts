@@ -38,7 +38,7 @@ test('a selected range plays as its pieces, and the stop clears the blobs', asyn
   await dialog.getByLabel('終了').press('Enter');
   await expect(dialog).toBeHidden();
 
-  await app.keyboard.press('Space');
+  await app.getByRole('button', { name: '再生', exact: true }).click();
   await expect(view).toHaveAttribute('data-playing', 'true');
   const decoded = () => app.evaluate(() => (window as unknown as { decoded: number[] }).decoded);
   await expect.poll(async () => (await decoded()).length).toBe(3);
@@ -72,6 +72,7 @@ test('a selected range plays as its pieces, and the stop clears the blobs', asyn
   await expect.poll(async () => Number(/\d+/.exec(await playhead.innerText())![0])).toBeGreaterThan(16000 + 1600);
   await app.screenshot({ path: join(artifactsDir, 'playback-playing.png') });
 
+  // Space stops, though the play button still has the focus: it does not press the button too.
   requests.length = 0;
   await app.keyboard.press('Space');
   await expect(view).toHaveAttribute('data-playing', 'false');
