@@ -31,6 +31,17 @@ async function selection(app: Page) {
   return { start: await statusFrames(app, '開始'), end: await statusFrames(app, '終了') };
 }
 
+// Opens a page dialog by its accelerator, asking again while the back end still counts the last
+// dialog as open (its close is on the way).
+async function openDialog(app: Page, keys: string, title: string) {
+  const dialog = app.getByRole('dialog');
+  await expect(async () => {
+    if (!(await dialog.isVisible())) await app.keyboard.press(keys);
+    await expect(dialog.getByRole('heading')).toHaveText(title, { timeout: 1000 });
+  }).toPass();
+  return dialog;
+}
+
 const shot = (app: Page, state: string) => app.screenshot({ path: join(artifactsDir, `fileview-${state}.png`) });
 
 test('open, zoom, select by mouse and keys, cut and undo back to the original samples', async ({ app, kelmiro }) => {
@@ -137,36 +148,32 @@ test('the channel switch, and ranges typed in the dialogs', async ({ app, kelmir
   await expect(view).toHaveAttribute('data-pan', '0');
 
   // "指定範囲を選択..." (Shift+Ctrl+D): 0.5 … 1.25 s.
-  await app.keyboard.press('Shift+Control+D');
-  const dialog = app.getByRole('dialog');
-  await expect(dialog.getByRole('heading')).toHaveText('指定範囲を選択');
+  const dialog = await openDialog(app, 'Shift+Control+D', '指定範囲を選択');
   await dialog.getByLabel('開始').fill('0.5');
   await dialog.getByLabel('終了').fill('1.25');
   await expect(dialog.getByRole('status')).toContainText('(12000 サンプル)');
   await shot(app, 'region-dialog');
   await dialog.getByLabel('終了').press('Enter');
   await expect(dialog).toBeHidden();
-  expect(await selection(app)).toEqual({ start: 8000, end: 20000 });
+  await expect.poll(() => selection(app)).toEqual({ start: 8000, end: 20000 });
 
   // A range past the end cannot be taken.
-  await app.keyboard.press('Shift+Control+D');
+  await openDialog(app, 'Shift+Control+D', '指定範囲を選択');
   await dialog.getByLabel('終了').fill('9');
   await expect(dialog.getByRole('button', { name: 'OK' })).toBeDisabled();
   await dialog.getByLabel('終了').press('Escape');
   await expect(dialog).toBeHidden();
 
   // "指定範囲を表示..." (Ctrl+D): 1 … 2 s fill the view.
-  await app.keyboard.press('Control+D');
-  await expect(dialog.getByRole('heading')).toHaveText('指定範囲を表示');
+  await openDialog(app, 'Control+D', '指定範囲を表示');
   await dialog.getByLabel('単位').selectOption('サンプル');
   await dialog.getByLabel('開始').fill('16000');
   await dialog.getByLabel('終了').fill('32000');
   await dialog.getByRole('button', { name: 'OK' }).click();
-  const width = Number(await view.getAttribute('data-virtual-width'));
-  const scroll = Number(await view.getAttribute('data-scroll-px'));
-  expect(Math.abs(scroll - width / 4)).toBeLessThanOrEqual(1);
+  // A quarter of the file fills the view, scrolled by a quarter.
   const visible = (await app.locator('[data-strip="ruler"]').boundingBox())!.width;
-  expect(Math.abs(width / 4 - visible)).toBeLessThanOrEqual(1);
+  await expect(view).toHaveAttribute('data-virtual-width', String(Math.round(visible * 4)));
+  expect(Math.abs(Number(await view.getAttribute('data-scroll-px')) - visible)).toBeLessThanOrEqual(1);
   await shot(app, 'region-shown');
 });
 

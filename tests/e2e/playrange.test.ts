@@ -37,6 +37,7 @@ test('a selected range plays as its pieces, and the stop clears the blobs', asyn
   await dialog.getByLabel('終了').fill('13.5');
   await dialog.getByLabel('終了').press('Enter');
   await expect(dialog).toBeHidden();
+  await expect(app.locator('[data-status="終了"] .frames')).toHaveText('(216000)');
 
   await app.getByRole('button', { name: '再生', exact: true }).click();
   await expect(view).toHaveAttribute('data-playing', 'true');
