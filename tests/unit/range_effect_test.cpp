@@ -39,10 +39,11 @@ std::vector<double> noise(size_t n, double amplitude, unsigned seed) {
   return out;
 }
 
-// The filter exactly as written: in-range terms only, summed in tap order, stored with floor.
-std::vector<double> referenceFIR(const std::vector<double>& x, int64_t start, int64_t end,
-                                 const std::vector<double>& h) {
-  std::vector<double> out = x;
+// The filter's sums exactly as written: in-range terms only, in tap order, one per output of
+// [start, end).
+std::vector<double> directSums(const std::vector<double>& x, int64_t start, int64_t end,
+                               const std::vector<double>& h) {
+  std::vector<double> out;
   const int64_t L = static_cast<int64_t>(h.size());
   for (int64_t i = 0; i < end - start; ++i) {
     double sum = 0;
@@ -50,8 +51,18 @@ std::vector<double> referenceFIR(const std::vector<double>& x, int64_t start, in
       const int64_t j = i + L / 2 - k;
       if (j >= 0 && j < end - start) sum += h[k] * x[start + j];
     }
-    out[start + i] = std::floor(sum);
+    out.push_back(sum);
   }
+  return out;
+}
+
+// The filter exactly as written, stored with floor.
+std::vector<double> referenceFIR(const std::vector<double>& x, int64_t start, int64_t end,
+                                 const std::vector<double>& h) {
+  std::vector<double> out = x;
+  const auto sums = directSums(x, start, end, h);
+  for (size_t i = 0; i < sums.size(); ++i)
+    out[static_cast<size_t>(start) + i] = std::floor(sums[i]);
   return out;
 }
 
@@ -83,6 +94,39 @@ TEST(FilterFIR, AttenuatesAConstantOnlyNearTheRangeEdges) {
   FilterFIR(*s, 1, 11, std::vector<double>(5, 0.2));
   EXPECT_EQ(values16(*s), (std::vector<double>{1000, 600, 800, 1000, 1000, 1000, 1000, 1000, 1000,
                                                800, 600, 1000}));
+}
+
+TEST(FilterFIR, EqualTapsStoreWhatTheDirectSumStoresInEveryKind) {
+  // A moving average runs as a moving sum. What it stores must be what the sum in tap order
+  // stores, also where that sum lands a rounding error away from an integer: small integers
+  // and constants make window sums that are multiples of the length.
+  const struct {
+    int bits;
+    bool isFloat;
+  } kinds[] = {{8, false}, {16, false}, {24, false}, {32, false}, {32, true}};
+  const struct {
+    int64_t taps, length;
+  } shapes[] = {{2, 3000}, {5, 3000}, {7, kEffectBlock + 500}, {1000, 5000}};
+  for (const auto& shape : shapes) {
+    const auto n = static_cast<size_t>(shape.length);
+    const std::vector<std::vector<double>> inputs = {noise(n, 32768, 11), noise(n, 4, 12),
+                                                     std::vector<double>(n, 1000)};
+    const std::vector<double> h(static_cast<size_t>(shape.taps),
+                                1.0 / static_cast<double>(shape.taps));
+    const int64_t start = 100, end = shape.length - 50;
+    for (const auto& kind : kinds) {
+      for (size_t input = 0; input < inputs.size(); ++input) {
+        SCOPED_TRACE(testing::Message() << shape.taps << " taps, " << kind.bits << " bits"
+                                        << (kind.isFloat ? " float" : "") << ", input " << input);
+        auto s = buffer(kind.bits, inputs[input], kind.isFloat);
+        auto expected = buffer(kind.bits, inputs[input], kind.isFloat);
+        const auto x = values16(*s);
+        expected->WriteFrom16Bit(start, directSums(x, start, end, h));
+        FilterFIR(*s, start, end, h);
+        ASSERT_EQ(raw(*s), raw(*expected));
+      }
+    }
+  }
 }
 
 TEST(RangeEffects, FadeNormalizeRectifySilence) {

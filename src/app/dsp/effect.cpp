@@ -1,5 +1,6 @@
 #include "app/dsp/effect.h"
 
+#include <bit>
 #include <cmath>
 #include <cstring>
 
@@ -54,6 +55,100 @@ void convolve(const double* in, const double* h, int64_t L, double* out, int64_t
     const double* last = in + i + L - 1;
     for (int64_t k = 0; k < L; ++k) acc += h[k] * last[-k];
     out[i] = acc;
+  }
+}
+
+// Computes the outputs out[0 .. count) of one block from its window in[0 .. count + L - 1).
+using BlockFilter = std::function<void(const double* in, double* out, int64_t count)>;
+
+// The block walk of the centred FIR over [startFrm, endFrm): each block's window holds the
+// inputs its outputs need, zero outside the range, and `use` gets the block only once every
+// input that later outputs need from its positions has been read, so that it may store in place.
+// Memory stays at a block plus the filter's length whatever the range.
+void filterBlocks(const samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
+                  int64_t L, const BlockFilter& compute,
+                  const std::function<void(int64_t, std::span<const double>)>& use) {
+  const int64_t n = endFrm - startFrm;
+  if (n == 0) return;
+  // Output i needs the inputs i + L/2 - (L - 1) ... i + L/2. The window holds them for one block
+  // of outputs, with `lead` zeros (or earlier inputs) before the block's first sample.
+  const int64_t lead = L == 0 ? 0 : L - 1 - L / 2;
+  const int64_t block = std::min(kEffectBlock, n);
+  std::vector<double> window(static_cast<size_t>(block + std::max<int64_t>(L - 1, 0)));
+  std::vector<double> out(static_cast<size_t>(block));
+  // Fills dst with the inputs [first, first + count) of the range, zero outside it.
+  auto fill = [&](int64_t first, int64_t count, double* dst) {
+    const int64_t from = std::clamp<int64_t>(first, 0, n);
+    const int64_t to = std::clamp<int64_t>(first + count, 0, n);
+    std::fill_n(dst, count, 0.0);
+    if (to > from) samples.ReadAs16Bit(startFrm + from, startFrm + to, dst + (from - first));
+  };
+  fill(-lead, static_cast<int64_t>(window.size()), window.data());
+  for (int64_t i0 = 0; i0 < n; i0 += block) {
+    const int64_t count = std::min(block, n - i0);
+    compute(window.data(), out.data(), count);
+    // The next block's window before this block's outputs may overwrite inputs it still needs.
+    if (i0 + block < n) {
+      const auto keep = static_cast<ptrdiff_t>(window.size()) - static_cast<ptrdiff_t>(block);
+      std::copy(window.end() - keep, window.end(), window.begin());
+      fill(i0 + block - lead + keep, block, window.data() + keep);
+    }
+    use(i0, std::span(out.data(), static_cast<size_t>(count)));
+  }
+}
+
+// Whether the values are whole numbers small enough that sums of any number of them that fits
+// in memory stay exact in 64 bits.
+bool wholeNumbers(const double* values, int64_t count) {
+  constexpr double kLimit = 0x1p31;
+  for (int64_t i = 0; i < count; ++i) {
+    const double v = values[i];
+    if (!(std::abs(v) <= kLimit) || v != std::trunc(v)) return false;
+  }
+  return true;
+}
+
+// The FIR of L equal taps (a moving average) over one block, storing what the direct sum in tap
+// order stores. The samples read on the 16-bit scale are whole numbers, so the window's sum S is
+// exact in 64 bits and running it costs two steps an output; tap * S differs from the direct
+// sum by no more than the direct sum's rounding, (L + 1) ulps of tap * sum |x|, bounded here with
+// a margin. Where the stored values of the two ends of that interval differ (a sum that lands on
+// an integer, about one output in L for 16-bit samples), the output is the direct sum itself.
+// `stored` maps a value on the 16-bit scale to what the buffer keeps; it never decreases.
+template <class Stored>
+void movingAverage(const double* in, std::span<const double> h, double* out, int64_t count,
+                   Stored stored) {
+  const int64_t L = static_cast<int64_t>(h.size());
+  if (!wholeNumbers(in, count + L - 1)) {
+    convolve(in, h.data(), L, out, count);
+    return;
+  }
+  const double tap = h[0];
+  const double margin = 2 * static_cast<double>(L + 1) * 0x1p-53 * std::abs(tap);
+  const auto sameStored = [&](double a, double b) {
+    const auto x = stored(a), y = stored(b);
+    return std::memcmp(&x, &y, sizeof x) == 0;
+  };
+  int64_t sum = 0;
+  int64_t magnitude = 0;  // sum of |x|, for the bound
+  for (int64_t k = 0; k < L - 1; ++k) {
+    sum += static_cast<int64_t>(in[k]);
+    magnitude += static_cast<int64_t>(std::abs(in[k]));
+  }
+  for (int64_t i = 0; i < count; ++i) {
+    const double entering = in[i + L - 1];
+    sum += static_cast<int64_t>(entering);
+    magnitude += static_cast<int64_t>(std::abs(entering));
+    // + 0.0: a zero sum gives +0, as the direct sum of zero products does.
+    const double estimate = tap * static_cast<double>(sum) + 0.0;
+    const double bound = margin * static_cast<double>(magnitude);
+    if (sameStored(estimate - bound, estimate + bound)) {
+      out[i] = estimate;
+    } else {
+      convolve(in + i, h.data(), L, out + i, 1);
+    }
+    sum -= static_cast<int64_t>(in[i]);
+    magnitude -= static_cast<int64_t>(std::abs(in[i]));
   }
 }
 
@@ -133,42 +228,36 @@ void Multiply(samples::SamplesInterface& samples, int64_t startFrm, int64_t endF
 
 void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
                std::span<const double> h) {
-  filterFIRBlocks(samples, startFrm, endFrm, h, [&](int64_t offset, std::span<const double> out) {
+  const auto write = [&](int64_t offset, std::span<const double> out) {
     samples.WriteFrom16Bit(startFrm + offset, out);
+  };
+  const bool equalTaps = !h.empty() && std::all_of(h.begin(), h.end(), [&](double tap) {
+    return std::bit_cast<uint64_t>(tap) == std::bit_cast<uint64_t>(h[0]);
+  });
+  if (!equalTaps) {
+    filterFIRBlocks(samples, startFrm, endFrm, h, write);
+    return;
+  }
+  samples::visitSamples(samples, [&](auto& buffer) {
+    const auto stored = [&](double x) { return buffer.toStored(buffer.rawFrom16Bit(x)); };
+    filterBlocks(
+        samples, startFrm, endFrm, static_cast<int64_t>(h.size()),
+        [&](const double* in, double* out, int64_t count) {
+          movingAverage(in, h, out, count, stored);
+        },
+        write);
   });
 }
 
 void filterFIRBlocks(const samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
                      std::span<const double> h,
                      const std::function<void(int64_t, std::span<const double>)>& use) {
-  const int64_t n = endFrm - startFrm;
-  const int64_t L = static_cast<int64_t>(h.size());
-  if (n == 0) return;
-  // Output i needs the inputs i + L/2 - (L - 1) ... i + L/2. The window holds them for one block
-  // of outputs, with `lead` zeros (or earlier inputs) before the block's first sample.
-  const int64_t lead = L == 0 ? 0 : L - 1 - L / 2;
-  const int64_t block = std::min(kEffectBlock, n);
-  std::vector<double> window(static_cast<size_t>(block + std::max<int64_t>(L - 1, 0)));
-  std::vector<double> out(static_cast<size_t>(block));
-  // Fills dst with the inputs [first, first + count) of the range, zero outside it.
-  auto fill = [&](int64_t first, int64_t count, double* dst) {
-    const int64_t from = std::clamp<int64_t>(first, 0, n);
-    const int64_t to = std::clamp<int64_t>(first + count, 0, n);
-    std::fill_n(dst, count, 0.0);
-    if (to > from) samples.ReadAs16Bit(startFrm + from, startFrm + to, dst + (from - first));
-  };
-  fill(-lead, static_cast<int64_t>(window.size()), window.data());
-  for (int64_t i0 = 0; i0 < n; i0 += block) {
-    const int64_t count = std::min(block, n - i0);
-    convolve(window.data(), h.data(), L, out.data(), count);
-    // The next block's window before this block's outputs may overwrite inputs it still needs.
-    if (i0 + block < n) {
-      const auto keep = static_cast<ptrdiff_t>(window.size()) - static_cast<ptrdiff_t>(block);
-      std::copy(window.end() - keep, window.end(), window.begin());
-      fill(i0 + block - lead + keep, block, window.data() + keep);
-    }
-    use(i0, std::span(out.data(), static_cast<size_t>(count)));
-  }
+  filterBlocks(
+      samples, startFrm, endFrm, static_cast<int64_t>(h.size()),
+      [&](const double* in, double* out, int64_t count) {
+        convolve(in, h.data(), static_cast<int64_t>(h.size()), out, count);
+      },
+      use);
 }
 
 }  // namespace kelmiro::app::dsp

@@ -56,7 +56,8 @@ void Multiply(samples::SamplesInterface& samples, int64_t startFrm, int64_t endF
 
 // The centred direct-form FIR filter of the range: y[i] = sum over k of h[k] * s[i + L/2 - k],
 // with samples outside the range counted as zero, every output computed from the unchanged
-// input. Memory stays at a block plus the filter's length whatever the range.
+// input. Memory stays at a block plus the filter's length whatever the range. Equal taps (a
+// moving average) run as a moving sum, which stores exactly what the direct sum stores.
 void FilterFIR(samples::SamplesInterface& samples, int64_t startFrm, int64_t endFrm,
                std::span<const double> h);
 
