@@ -71,7 +71,8 @@ const CASES: Case[] = [
   inPlace(['四則演算', '除算...'], { 割る値: '4' }),
   inPlace(['リバース'], undefined, (f, o) => expect(f[0]).toBe(o[o.length - 1])),
   inPlace(['無音化'], undefined, (f) => expect(f.every((v) => v === 0)).toBe(true)),
-  inPlace(['ノーマライズ...'], { 最大振幅: '100' }, (f) => expect(Math.max(...f.map(Math.abs))).toBeGreaterThanOrEqual(32766)),
+  // The magnitudes as numbers: an Int16Array's own map would wrap |−32768| back to −32768.
+  inPlace(['ノーマライズ...'], { 最大振幅: '100' }, (f) => expect(Math.max(...Array.from(f, Math.abs))).toBeGreaterThanOrEqual(32766)),
 ];
 
 const nameOf = (items: string[]) => items.at(-1)!.replace('...', '');
