@@ -1,10 +1,11 @@
 // Dialogs the page draws itself (the save question, new file, options, signal processing, ...):
 // one open at a time; a command awaits the answer, null when the dialog was cancelled.
 // Each dialog's props and answer are declared here; the view draws a component per kind.
-import type { Mark, MarkGroup } from '../api/records';
+import type { Mark, MarkGroup, SettingKind } from '../api/records';
 import type { ExtractPlan } from './extraction';
 import type { Form, FormValues } from './formFields';
 import type { RecordingControl, RecordingSession } from './recording.svelte';
+import type { Settings } from './settings';
 
 export type SaveAnswer = 'save' | 'discard' | 'cancel';
 
@@ -41,6 +42,8 @@ export interface PageDialogMap {
     };
     result: ExtractPlan;
   };
+  // "オプション": the settings edited on the pages built from the back end's table.
+  options: { props: { table: SettingKind[]; settings: Settings }; result: Settings };
 }
 
 export interface RegionProps {

@@ -1,6 +1,8 @@
 // The whole window's state: up to four lanes of tabs stacked vertically, the current tab, and
 // the view-wide state (settings, recent files, the long work under way). With no tab open the
 // window shows the home screen.
+import type { SettingKind } from '../api/records';
+import { AnalysisState } from './analysisState.svelte';
 import { RecentFiles } from './recentFiles';
 import type { Settings } from './settings';
 import type { TabState } from './tab.svelte';
@@ -28,6 +30,10 @@ export class Workspace {
   busy = $state<BusyState | null>(null);
   // Only one save runs at a time; a save asked for meanwhile is ignored.
   saving = $state(false);
+  analysis = new AnalysisState();
+  // In print mode, the print page of the current file shows instead of the file views, listing
+  // the settings with the back end's table.
+  print = $state.raw<{ table: SettingKind[] } | null>(null);
 
   get tabs(): TabState[] {
     return this.lanes.flatMap((lane) => lane.tabs);

@@ -6,6 +6,7 @@ import DspFormDialog from './DspFormDialog.svelte';
 import ExtractRegionDialog from './ExtractRegionDialog.svelte';
 import MarkGroupsDialog from './MarkGroupsDialog.svelte';
 import MarkPropertyDialog from './MarkPropertyDialog.svelte';
+import OptionsDialog from './OptionsDialog.svelte';
 import RecordingDialog from './RecordingDialog.svelte';
 import RegionDialog from './RegionDialog.svelte';
 import SaveQuestionDialog from './SaveQuestionDialog.svelte';
@@ -23,4 +24,5 @@ export const dialogComponents: { [K in PageDialogKind]: DialogComponent<K> } = {
   markProperty: MarkPropertyDialog,
   markGroups: MarkGroupsDialog,
   extractRegion: ExtractRegionDialog,
+  options: OptionsDialog,
 };

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { spectrogramPixels } from './paintSpectrogram';
+import { spectrogramPixels } from './paintPlot';
 
 describe('spectrogram pixels', () => {
   it('lay each column out top to bottom at its x', () => {

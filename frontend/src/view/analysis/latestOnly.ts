@@ -4,6 +4,8 @@ export class LatestOnly<T> {
   private running = false;
   private waiting: { value: T } | null = null;
   private generation = 0;
+  // Called each time the last request has run and none is waiting.
+  onIdle?: () => void;
 
   // `run` is told whether its request is still the newest, to stop draining when it is not.
   constructor(private readonly run: (value: T, isCurrent: () => boolean) => Promise<void>) {}
@@ -33,5 +35,6 @@ export class LatestOnly<T> {
       }
     }
     this.running = false;
+    this.onIdle?.();
   }
 }
