@@ -66,8 +66,8 @@ test('the narrow-band spectrogram of a sung vowel shows its harmonics', async ({
   await dialog.getByRole('option', { name: /vowel\.wav/ }).dblclick();
   await expect(dialog).toBeHidden();
 
-  const lane = app.locator('[data-spectrogram="narrow"]');
-  await expect(lane).toHaveAttribute('data-painted', 'yes');
+  const lane = app.locator('[data-analysis-plot="narrowSpectrogram"]');
+  await expect(lane).toHaveAttribute('data-redrawn', 'yes');
   // The columns are the visible frames, one per 10 ms shift; the rows 0 ... 4000 Hz of 1024
   // points at 22.05 kHz.
   expect(Number(await lane.getAttribute('data-columns'))).toBeGreaterThan(20);
