@@ -2,45 +2,10 @@
 // headless Chromium and scrolls the view by wheel events, one per animation frame, counting the
 // frames drawn and those drawn with every tile on screen present.
 // Usage: node bench/waveform_scroll.mjs KELMIRO_BINARY WAV SECONDS_PER_CASE
-import { spawn } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-
-// Playwright comes with the browser tests' packages.
-const require = createRequire(new URL('../tests/e2e/package.json', import.meta.url));
-const { chromium } = require('@playwright/test');
+import { launchBrowser, startProgram } from './page_bench.mjs';
 
 const [binary, wav, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText ?? 10);
-
-async function startProgram() {
-  const root = mkdtempSync(join(tmpdir(), 'kelmiro-bench-'));
-  mkdirSync(join(root, 'home'));
-  const token = randomBytes(16).toString('hex');
-  const child = spawn(binary, ['--no-browser', '--port', '0', wav], {
-    env: { ...process.env, KELMIRO_TOKEN: token, XDG_CONFIG_HOME: root, HOME: join(root, 'home') },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const origin = await new Promise((resolve, reject) => {
-    let output = '';
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.once('exit', (code) => reject(new Error(`kelmiro exited with ${code}`)));
-  });
-  return {
-    url: `${origin}/?token=${token}`,
-    stop: () => {
-      child.kill('SIGTERM');
-      rmSync(root, { recursive: true, force: true });
-    },
-  };
-}
 
 // Runs in the page: one wheel event on the strip per animation frame for `ms`, turning back at
 // either end of the file.
@@ -81,11 +46,8 @@ function scrollFor([ms, deltaY]) {
   });
 }
 
-const program = await startProgram();
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const program = await startProgram(binary, wav);
+const browser = await launchBrowser();
 try {
   const page = await browser.newPage({ viewport: { width: 1280, height: 720 } });
   await page.goto(program.url);

@@ -55,9 +55,10 @@ function paintImage(ctx: CanvasRenderingContext2D, data: PlotData, look: PlotLoo
   const range = spectrogramAxis(image.setting, look.sampleRate);
   const top = yOfValue(look.axis, range.hi, height);
   const bottom = yOfValue(look.axis, range.lo, height);
-  // Frames and bins are cells: stretch them without blurring one into the next.
+  // Frames and bins are cells: stretch them without blurring one into the next. Columns still
+  // to come leave their place empty.
   ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(source, 0, top, width, bottom - top);
+  ctx.drawImage(source, 0, top, (width * image.columns.length) / Math.max(1, image.width), bottom - top);
 }
 
 function paintPower(ctx: CanvasRenderingContext2D, rows: Int32Array[], look: PlotLook, scale: number, height: number) {

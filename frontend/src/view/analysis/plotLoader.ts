@@ -19,12 +19,16 @@ export interface PlotRequest {
   spectrogram: SpectrogramSetting | null;
   // The tracks' setting, for power, F0 and formants.
   tracks: PowerSetting | FZeroSetting | FormantSetting | null;
+  // The analysis and zoom the drawing belongs to, whatever part of the file it shows.
+  family: string;
   // What the drawing stands for, to tell an answer still wanted from a stale one.
   key: string;
 }
 
 export interface SpectrogramImage {
+  // The columns fetched so far, from the left; the image is `width` columns wide.
   columns: Int32Array[];
+  width: number;
   rows: number;
   setting: SpectrogramSetting;
 }
@@ -35,6 +39,8 @@ export interface PlotData {
   // Rows of the tracks: [x, y] power points, [x, y, voicing] F0 frames, [x, y, index] formants;
   // y counts VALUE_ROWS rows from the top.
   tracks: Int32Array[] | null;
+  // False while the image is still arriving (the tracks come when it is whole).
+  complete: boolean;
 }
 
 // Every stream is filled and drained by one request at a time: the operation replaces the
@@ -53,17 +59,24 @@ function withStream<T>(name: StreamName, work: () => Promise<T>): Promise<T> {
 
 type IsCurrent = () => boolean;
 
-// Fills a stream with `fill` and drains it; null when the request was overtaken meanwhile.
+// Fills a stream with `fill` and drains it, telling `onRows` of every batch with the number of
+// rows to come in all; null when the request was overtaken meanwhile.
 async function fillAndDrain(
   name: StreamName,
   fill: () => Promise<[number, number]>,
   isCurrent: IsCurrent,
+  onRows?: (all: Int32Array[], count: number) => void,
 ): Promise<Int32Array[] | null> {
   return withStream(name, async () => {
     if (!isCurrent()) return null;
     const [count, rowLength] = await fill();
-    const rows = count > 0 && rowLength > 0 ? await drainStream(name, rowLength, undefined, isCurrent) : [];
-    return isCurrent() ? rows : null;
+    const all: Int32Array[] = [];
+    const batch = (rows: Int32Array[]) => {
+      all.push(...rows);
+      onRows?.(all, count);
+    };
+    if (count > 0 && rowLength > 0) await drainStream(name, rowLength, batch, isCurrent);
+    return isCurrent() ? all : null;
   });
 }
 
@@ -94,15 +107,27 @@ function tracksOf(request: PlotRequest, isCurrent: IsCurrent): Promise<Int32Arra
 }
 
 // The drawing's data, or null when a newer request overtook this one. The image and the tracks
-// come from different streams and are asked for at once.
-export async function loadPlot(request: PlotRequest, isCurrent: IsCurrent): Promise<PlotData | null> {
+// come from different streams and are asked for at once. A spectrogram takes a request per
+// column, so `onPartial` is given the image as far as it has arrived.
+export async function loadPlot(
+  request: PlotRequest,
+  isCurrent: IsCurrent,
+  onPartial?: (partial: PlotData) => void,
+): Promise<PlotData | null> {
   const setting = request.spectrogram;
+  const imageOf = (columns: Int32Array[], width: number): SpectrogramImage | null =>
+    setting && columns.length > 0 ? { columns, width, rows: columns[0]!.length, setting } : null;
+  let width = 0;
   const [columns, tracks] = await Promise.all([
     setting
       ? fillAndDrain(
           setting.isNarrow ? 'nspc' : 'wspc',
           () => GetSpectrogram(request.path, request.startPx, request.endPx, request.totalWidth, setting, request.pan),
           isCurrent,
+          (all, count) => {
+            width = count;
+            onPartial?.({ request, image: imageOf(all, count), tracks: null, complete: false });
+          },
         )
       : Promise.resolve([]),
     request.tracks ? tracksOf(request, isCurrent) : Promise.resolve([]),
@@ -110,7 +135,8 @@ export async function loadPlot(request: PlotRequest, isCurrent: IsCurrent): Prom
   if (columns === null || tracks === null || !isCurrent()) return null;
   return {
     request,
-    image: setting && columns.length > 0 ? { columns, rows: columns[0]!.length, setting } : null,
+    image: imageOf(columns, width),
     tracks: request.tracks ? tracks : null,
+    complete: true,
   };
 }

@@ -1,0 +1,46 @@
+// What the browser benchmarks share: the program started on a WAV file with a configuration of
+// its own, and headless Chromium (Debian's, through the browser tests' Playwright).
+import { spawn } from 'node:child_process';
+import { randomBytes } from 'node:crypto';
+import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
+import { createRequire } from 'node:module';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
+
+const require = createRequire(new URL('../tests/e2e/package.json', import.meta.url));
+const { chromium } = require('@playwright/test');
+
+// Starts `binary` with `wav` named on its command line; resolves with the page's URL (token
+// included) and a stop function.
+export async function startProgram(binary, wav) {
+  const root = mkdtempSync(join(tmpdir(), 'kelmiro-bench-'));
+  mkdirSync(join(root, 'home'));
+  const token = randomBytes(16).toString('hex');
+  const child = spawn(binary, ['--no-browser', '--port', '0', wav], {
+    env: { ...process.env, KELMIRO_TOKEN: token, XDG_CONFIG_HOME: root, HOME: join(root, 'home') },
+    stdio: ['ignore', 'pipe', 'inherit'],
+  });
+  const origin = await new Promise((resolve, reject) => {
+    let output = '';
+    child.stdout.on('data', (chunk) => {
+      output += chunk;
+      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
+      if (match) resolve(match[1]);
+    });
+    child.once('exit', (code) => reject(new Error(`kelmiro exited with ${code}`)));
+  });
+  return {
+    url: `${origin}/?token=${token}`,
+    stop: () => {
+      child.kill('SIGTERM');
+      rmSync(root, { recursive: true, force: true });
+    },
+  };
+}
+
+export function launchBrowser() {
+  return chromium.launch({
+    executablePath: '/usr/bin/chromium',
+    args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
+  });
+}
