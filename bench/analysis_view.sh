@@ -10,12 +10,9 @@ repetitions=${1:-9}
 
 scripts/setup.sh
 build_bench kelmiro
-espeak-ng -s 150 -w "$work/voice.wav" \
-  "The quick brown fox jumps over the lazy dog while the speech researcher measures formants,
-   pitch and power of every utterance in the recording, one after another, all day long."
-sox "$work/voice.wav" -r 44100 -b 16 "$work/voice44.wav"
+speech_minute "$work/minute.wav" 44100
 wav="$work/speech10.wav"
-sox "$work/voice44.wav" "$wav" repeat 9 trim 0 10
+sox "$work/minute.wav" "$wav" trim 0 10
 
 echo "10 s of 44.1 kHz mono 16-bit speech, $repetitions repetitions a case"
 echo "load before: $(uptime)"

@@ -4,7 +4,7 @@ import { execFileSync } from 'node:child_process';
 import { join } from 'node:path';
 import { expect, test } from './fixtures';
 import type { Kelmiro } from './harness';
-import { openFile, openPage, recordCalls, redrawn, selection, shot } from './analysisSupport';
+import { openFile, openPage, recordCalls, redrawn, saveSetting, selection, shot } from './analysisSupport';
 
 // 16 kHz, 16 bits, 4 s: silence but a 300 Hz burst from 0.5 to 1.5 s and a 1200 Hz burst from
 // 2.5 to 3.5 s, both of amplitude 1000 (about 57 dB on the 16-bit scale).
@@ -58,14 +58,7 @@ test('block search selects the next and the previous block, and says when there 
 test('the short-time spectrum follows the cursor', async ({ page, kelmiro }) => {
   bursts(kelmiro);
   // Without margins a block starts where its burst starts: the cursor lands on the tone.
-  await kelmiro.call('SaveSegmentSettingToFile', {
-    spanMSec: 25,
-    minDataSpan: 4,
-    skipLimitSpan: 5,
-    marginMSec: 0,
-    dataThresholdDb: 55,
-    skipThresholdDb: 45,
-  });
+  await saveSetting(kelmiro, 'segment', { marginMSec: 0 });
   const app = await openPage(page, kelmiro);
   await openFile(app, 'bursts.wav');
   await app.keyboard.press('F7');

@@ -2,7 +2,7 @@
 // file, a visible part longer than the mode analyses, a spectrogram window longer than its
 // transform.
 import { join } from 'node:path';
-import { MODE_KEYS, openFile, openPage, redrawn, shot, showMode, sungVowel } from './analysisSupport';
+import { MODE_KEYS, openFile, openPage, redrawn, saveSetting, shot, showMode, sungVowel } from './analysisSupport';
 import { expect, test } from './fixtures';
 import { makeWav } from './harness';
 
@@ -17,33 +17,9 @@ test('each message shows where it should and nowhere else', async ({ page, kelmi
   makeWav(join(kelmiro.home, 'stereo.wav'), { seconds: 2, rate: 16000, channels: 2, effects: ['sine', '220'] });
   // 50 s over the 4500 pixels a file opens with: the visible part is about 14 s.
   makeWav(join(kelmiro.home, 'long.wav'), { seconds: 50, rate: 16000, channels: 1, effects: ['sine', '220'] });
-  await kelmiro.call('SaveSpectrogramSettingToFile', {
-    isNarrow: true,
-    windowWidthMSec: 30,
-    fftPoints: 512,
-    windowName: 'HAMMING',
-    shiftMSec: 10,
-    preEmphasis: 0.98,
-    maxHz: 4000,
-    minHz: 0,
-    powerRange: 45,
-    isPeakEnhancementEnabled: true,
-    colorType: 0,
-  });
+  await saveSetting(kelmiro, 'narrowSpectrogram', { windowWidthMSec: 30, fftPoints: 512 });
   // F0 over the narrow band: the window that cannot be drawn leaves the background out instead.
-  await kelmiro.call('SaveFZeroSettingToFile', {
-    anaMinHz: 85,
-    anaMaxHz: 450,
-    shiftMSec: 10,
-    dataLevel: 50,
-    dispMinHz: 60,
-    dispMaxHz: 1000,
-    isLogScale: false,
-    showVoice: true,
-    showUNVoice: false,
-    colors: ['blue', 'red', 'green', 'pink', 'yellow'],
-    backgoundSPCType: 0,
-  });
+  await saveSetting(kelmiro, 'fzero', { backgoundSPCType: 0 });
   const app = await openPage(page, kelmiro);
 
   const expected: Record<string, Record<string, string>> = {

@@ -21,6 +21,26 @@ export function utterance(folder: string): string {
   return path;
 }
 
+const SAVE_SETTING: Record<string, string> = {
+  general: 'SaveGeneralSettingToFile',
+  narrowSpectrogram: 'SaveSpectrogramSettingToFile',
+  wideSpectrogram: 'SaveSpectrogramSettingToFile',
+  power: 'SavePowerSettingToFile',
+  fzero: 'SaveFZeroSettingToFile',
+  formant: 'SaveFormantSettingToFile',
+  stsAnalysis: 'SaveSTSAnalysisSettingToFile',
+  stsView: 'SaveSTSViewSettingToFile',
+  segment: 'SaveSegmentSettingToFile',
+};
+
+// Saves a kind of setting as its defaults (from the program's table) with `changes`, for a page
+// opened afterwards to read.
+export async function saveSetting(kelmiro: Kelmiro, name: string, changes: Record<string, unknown>): Promise<void> {
+  const table = await kelmiro.call<{ name: string; fields: { key: string; default: unknown }[] }[]>('GetSettingTable');
+  const kind = table.find((k) => k.name === name)!;
+  await kelmiro.call(SAVE_SETTING[name]!, { ...Object.fromEntries(kind.fields.map((f) => [f.key, f.default])), ...changes });
+}
+
 // Opens the page on the program as the `app` fixture does, for tests that prepare setting files
 // before the page reads them.
 export async function openPage(page: Page, kelmiro: Kelmiro): Promise<Page> {
