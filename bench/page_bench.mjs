@@ -10,13 +10,13 @@ import { join } from 'node:path';
 const require = createRequire(new URL('../tests/e2e/package.json', import.meta.url));
 const { chromium } = require('@playwright/test');
 
-// Starts `binary` with `wav` named on its command line; resolves with the page's URL (token
+// Starts `binary` with the `wavs` named on its command line; resolves with the page's URL (token
 // included) and a stop function.
-export async function startProgram(binary, wav) {
+export async function startProgram(binary, ...wavs) {
   const root = mkdtempSync(join(tmpdir(), 'kelmiro-bench-'));
   mkdirSync(join(root, 'home'));
   const token = randomBytes(16).toString('hex');
-  const child = spawn(binary, ['--no-browser', '--port', '0', wav], {
+  const child = spawn(binary, ['--no-browser', '--port', '0', ...wavs], {
     env: { ...process.env, KELMIRO_TOKEN: token, XDG_CONFIG_HOME: root, HOME: join(root, 'home') },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
@@ -43,4 +43,15 @@ export function launchBrowser() {
     executablePath: '/usr/bin/chromium',
     args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
   });
+}
+
+// "指定範囲を表示" (Ctrl+D): shows [start, end) of the current file, in 'seconds' or 'frames'.
+export async function showRange(page, unit, start, end) {
+  await page.keyboard.press('Control+D');
+  const dialog = page.getByRole('dialog');
+  await dialog.getByLabel('単位').selectOption(unit);
+  await dialog.getByLabel('開始').fill(String(start));
+  await dialog.getByLabel('終了').fill(String(end));
+  await dialog.getByRole('button', { name: 'OK' }).click();
+  await dialog.waitFor({ state: 'hidden' });
 }

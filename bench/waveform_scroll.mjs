@@ -2,7 +2,7 @@
 // headless Chromium and scrolls the view by wheel events, one per animation frame, counting the
 // frames drawn and those drawn with every tile on screen present.
 // Usage: node bench/waveform_scroll.mjs KELMIRO_BINARY WAV SECONDS_PER_CASE
-import { launchBrowser, startProgram } from './page_bench.mjs';
+import { launchBrowser, showRange, startProgram } from './page_bench.mjs';
 
 const [binary, wav, secondsText] = process.argv.slice(2);
 const seconds = Number(secondsText ?? 10);
@@ -64,12 +64,7 @@ try {
         // "指定範囲を表示" with as many frames as the view has pixels.
         const visible = Math.round((await page.locator('[data-strip="ruler"]').boundingBox()).width);
         const start = Math.floor(frameCount / 2);
-        await page.keyboard.press('Control+D');
-        const dialog = page.getByRole('dialog');
-        await dialog.getByLabel('単位').selectOption('サンプル');
-        await dialog.getByLabel('開始').fill(String(start));
-        await dialog.getByLabel('終了').fill(String(start + visible));
-        await dialog.getByRole('button', { name: 'OK' }).click();
+        await showRange(page, 'frames', start, start + visible);
         const width = Number(await view.getAttribute('data-virtual-width'));
         if (width !== frameCount) throw new Error(`virtual width ${width}, not ${frameCount}`);
       },

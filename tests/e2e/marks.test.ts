@@ -165,6 +165,66 @@ test('a text label file and an XK2 file are opened as mark files', async ({ app,
   await shot(app, 'xk2');
 });
 
+test('the manager finds labels, edits a label, a place and a lock, hides a group, and deletes after asking', async ({ app, kelmiro }) => {
+  makeWav(join(kelmiro.home, 'list.wav'), { seconds: 1, rate: RATE, channels: 1, effects: ['sine', '300'] });
+  writeFileSync(join(kelmiro.home, 'list.txt'), 'x\t800\tさ\tColor2\nx\t1600\tし\tColor3\nx\t2000\tす\tColor2\n');
+  await openAudio(app, 'list.wav');
+  await openMarkFile(app, 'list.txt', 'テキスト (*.mrk;*.lbl;*.txt;*)');
+  const layer = app.locator('[data-marks="left"]');
+  await expect(layer).toHaveAttribute('data-drawn', '3');
+
+  // "ラベルを検索" (Ctrl+F) goes to the manager's search; Enter takes the first mark found.
+  await app.keyboard.press('Control+f');
+  const search = manager(app).getByRole('searchbox', { name: 'ラベルを検索' });
+  await expect(search).toBeFocused();
+  await search.fill('し');
+  await expect.poll(() => rowFrames(app)).toEqual([1600]);
+  await app.keyboard.press('Enter');
+  await expect(row(app, 1600)).toHaveAttribute('aria-selected', 'true');
+  await search.fill('');
+
+  // Enter in the list edits the selected mark's label.
+  await row(app, 800).locator('.time').click();
+  await app.keyboard.press('Enter');
+  const editor = manager(app).getByRole('textbox', { name: 'マークのラベル' });
+  await expect(editor).toBeFocused();
+  await editor.fill('さあ');
+  await app.keyboard.press('Enter');
+  await expect(row(app, 800).locator('.label')).toHaveText('さあ');
+
+  // The property dialog refuses a place another mark holds, then moves and locks.
+  await row(app, 2000).locator('.time').click();
+  await manager(app).getByRole('button', { name: 'プロパティ…' }).click();
+  const dialog = app.getByRole('dialog');
+  await expect(dialog.getByRole('heading')).toHaveText('マークのプロパティ');
+  await expect(dialog.getByLabel('ラベル')).toHaveValue('す');
+  await dialog.getByLabel('位置 (フレーム)').fill('800');
+  await expect(dialog).toContainText('この位置には同じチャンネルのマークがあります');
+  await expect(dialog.getByRole('button', { name: 'OK' })).toBeDisabled();
+  await dialog.getByLabel('位置 (フレーム)').fill('2100');
+  await dialog.getByLabel('ロック').check();
+  await shot(app, 'property');
+  await dialog.getByRole('button', { name: 'OK' }).click();
+  await expect.poll(() => rowFrames(app)).toEqual([800, 1600, 2100]);
+  await expect(row(app, 2100).getByLabel('ロック')).toBeChecked();
+
+  // Hidden groups are not drawn.
+  await manager(app).getByRole('button', { name: '設定…' }).click();
+  await expect(dialog.getByRole('heading')).toHaveText('カラー別表示設定');
+  await dialog.getByLabel('Color2 を表示').uncheck();
+  await dialog.getByRole('button', { name: 'OK' }).click();
+  await expect(layer).toHaveAttribute('data-drawn', '1');
+  await shot(app, 'group-hidden');
+
+  // Delete in the list deletes the selected mark after the question.
+  await row(app, 1600).locator('.time').click();
+  await app.keyboard.press('Delete');
+  const question = app.getByRole('alertdialog');
+  await expect(question).toContainText('マーク「し」 を削除しますか？');
+  await question.getByRole('button', { name: 'はい' }).click();
+  await expect.poll(() => rowFrames(app)).toEqual([800, 2100]);
+});
+
 test('closing a file with unsaved marks asks first; "キャンセル" keeps it, "保存しない" closes it', async ({ app, kelmiro }) => {
   makeWav(join(kelmiro.home, 'a.wav'), { seconds: 1, rate: RATE, channels: 1, effects: ['sine', '300'] });
   await openAudio(app, 'a.wav');

@@ -152,20 +152,23 @@ export function paintMarks(ctx: CanvasRenderingContext2D, layout: MarkLayout, he
   }
   ctx.globalAlpha = 1;
 
-  // Lines, one path per colour and kind, so thousands of marks cost a few strokes.
-  const paths = new Map<string, Path2D>();
-  const pathOf = (key: string) => paths.get(key) ?? paths.set(key, new Path2D()).get(key)!;
+  // Lines, one path per colour and kind, so thousands of marks cost a few strokes; marks that
+  // share a pixel column share its line.
+  const paths = new Map<string, { path: Path2D; columns: Set<number> }>();
   for (const item of items) {
     const kind = `${item.mark.isLocked ? 'locked' : 'free'}|${item.colour}`;
-    const path = pathOf(kind);
+    let lines = paths.get(kind);
+    if (!lines) paths.set(kind, (lines = { path: new Path2D(), columns: new Set() }));
     for (const at of item.endX === null ? [item.x] : [item.x, item.endX]) {
-      const px = Math.round(at) + 0.5;
-      path.moveTo(px, 0);
-      path.lineTo(px, height);
+      const column = Math.round(at);
+      if (lines.columns.has(column)) continue;
+      lines.columns.add(column);
+      lines.path.moveTo(column + 0.5, 0);
+      lines.path.lineTo(column + 0.5, height);
     }
   }
   ctx.lineWidth = 1;
-  for (const [kind, path] of paths) {
+  for (const [kind, { path }] of paths) {
     const [lock, colour] = kind.split('|') as [string, string];
     ctx.setLineDash(lock === 'locked' ? [4, 3] : []);
     ctx.strokeStyle = colour;
@@ -196,7 +199,13 @@ export function paintMarks(ctx: CanvasRenderingContext2D, layout: MarkLayout, he
     }
   }
 
-  for (const item of items) if (item.mark.isLocked && item.x >= 0) paintLock(ctx, Math.round(item.x) + 3, height - 11, item.colour);
+  const locks = new Set<number>();
+  for (const item of items) {
+    const column = Math.round(item.x);
+    if (!item.mark.isLocked || column < 0 || locks.has(column)) continue;
+    locks.add(column);
+    paintLock(ctx, column + 3, height - 11, item.colour);
+  }
 
   if (!drawLabels) return;
   ctx.font = LABEL_FONT;
