@@ -7,7 +7,7 @@
 // 3 s in view.
 // Usage: node bench/marks_labelling.mjs KELMIRO_BINARY WAV WAV_WITH_MANY_MARKS [SESSION_MARKS]
 import { writeFileSync } from 'node:fs';
-import { launchBrowser, startProgram } from './page_bench.mjs';
+import { launchBrowser, showRange, startProgram } from './page_bench.mjs';
 
 const [binary, wav, manyWav, sessionText] = process.argv.slice(2);
 const RATE = 16000;
@@ -83,16 +83,7 @@ try {
     await page.getByRole('tab', { name }).click();
     await page.locator('canvas[data-channel="left"][data-painted="yes"]').first().waitFor({ timeout: 300_000 });
   };
-  // "指定範囲を表示" from `start` for `seconds`.
-  const showSeconds = async (start, seconds) => {
-    await page.keyboard.press('Control+D');
-    const dialog = page.getByRole('dialog');
-    await dialog.getByLabel('単位').selectOption('seconds');
-    await dialog.getByLabel('開始').fill(String(start));
-    await dialog.getByLabel('終了').fill(String(start + seconds));
-    await dialog.getByRole('button', { name: 'OK' }).click();
-    await dialog.waitFor({ state: 'hidden' });
-  };
+  const showSeconds = (start, seconds) => showRange(page, 'seconds', start, start + seconds);
   const marksCount = async () =>
     Number.parseInt((await page.locator('[data-mark-manager] .count').textContent().catch(() => null)) ?? '0');
   const timed = async (times, action) => {

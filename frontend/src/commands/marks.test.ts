@@ -1,5 +1,6 @@
 import { describe, expect, it } from 'vitest';
-import type { CustomWavFormat, Mark } from '../api/records';
+import type { CustomWavFormat } from '../api/records';
+import { mark } from '../model/markFixture';
 import { TabState } from '../model/tab.svelte';
 import { fakeContext } from './fakeContext';
 import type { FakeContext } from './fakeContext';
@@ -8,16 +9,6 @@ import { MARK_FILE_FILTERS, markCommands } from './marks';
 
 const mono = { SampleRate: 16000, NumChannels: 1, BitsPerSample: 16 } as CustomWavFormat;
 const stereo = { ...mono, NumChannels: 2 };
-const mark = (frame: number, changes: Partial<Mark> = {}): Mark => ({
-  frame,
-  lenFrm: 0,
-  label: '',
-  pan: 0,
-  isLocked: false,
-  groupID: 0,
-  ...changes,
-});
-
 function withTab(fake: FakeContext, format = mono, path = '/home/u/take.wav', frames = 16000): TabState {
   const tab = new TabState(path, format, frames);
   fake.ctx.ws.add(tab, 0);

@@ -1,12 +1,11 @@
 import { describe, expect, it } from 'vitest';
-import type { Mark } from '../api/records';
 import { extractionPieces, marginFrames, pieceName } from './extraction';
+import { mark } from './markFixture';
 
-const mark = (frame: number, lenFrm = 0): Mark => ({ frame, lenFrm, label: '', pan: 0, isLocked: false, groupID: 0 });
 
 describe('the pieces of an extraction', () => {
   // A file of 1000 frames; the first mark near its start, the last near its end.
-  const marks = [mark(5), mark(200, 100), mark(400), mark(990)];
+  const marks = [mark(5), mark(200, { lenFrm: 100 }), mark(400), mark(990)];
 
   it.each([
     [
@@ -51,7 +50,7 @@ describe('the pieces of an extraction', () => {
       { k: 1, start: 0, end: 10 },
       { k: 3, start: 20, end: 50 },
     ]);
-    expect(extractionPieces([mark(0, 5), mark(8), mark(10, 90)], 'ranges', 0, 50)).toEqual([
+    expect(extractionPieces([mark(0, { lenFrm: 5 }), mark(8), mark(10, { lenFrm: 90 })], 'ranges', 0, 50)).toEqual([
       { k: 1, start: 0, end: 5 },
       { k: 2, start: 10, end: 50 },
     ]);

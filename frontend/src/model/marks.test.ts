@@ -1,5 +1,4 @@
 import { describe, expect, it } from 'vitest';
-import type { Mark } from '../api/records';
 import {
   TabMarks,
   clickSelection,
@@ -13,16 +12,7 @@ import {
   rescaleMarks,
   unpairMarks,
 } from './marks.svelte';
-
-const mark = (frame: number, changes: Partial<Mark> = {}): Mark => ({
-  frame,
-  lenFrm: 0,
-  label: '',
-  pan: 0,
-  isLocked: false,
-  groupID: 0,
-  ...changes,
-});
+import { mark } from './markFixture';
 
 describe('pairing', () => {
   it('turns every second selected point mark into the end of a range from the one before', () => {

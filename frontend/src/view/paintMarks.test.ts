@@ -1,18 +1,9 @@
 import { describe, expect, it } from 'vitest';
 import type { Mark } from '../api/records';
+import { mark } from '../model/markFixture';
 import { defaultGroups } from '../model/marks.svelte';
 import { hitMark, layoutMarks } from './paintMarks';
 import type { LayoutInput } from './paintMarks';
-
-const mark = (frame: number, changes: Partial<Mark> = {}): Mark => ({
-  frame,
-  lenFrm: 0,
-  label: '',
-  pan: 0,
-  isLocked: false,
-  groupID: 0,
-  ...changes,
-});
 
 // 1000 frames over 1000 px, the view showing pixels 100 … 300; labels 8 px per character.
 const input = (list: Mark[], changes: Partial<LayoutInput> = {}): LayoutInput => ({
