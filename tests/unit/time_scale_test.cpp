@@ -122,18 +122,18 @@ TEST(Picola, DerivesItsSearchRangeAndCopyRateAndRefusesBadSetups) {
   }
 }
 
+// The full AMDF search, as the definition states it.
+int64_t fullSearch(int64_t pitmin, int64_t pitmax, int64_t wndlen, const std::vector<int16_t>& x) {
+  int64_t bestLag = -1, best = 0;
+  for (int64_t lag = pitmin; lag <= pitmax; ++lag) {
+    int64_t sum = 0;
+    for (int64_t k = 0; k < wndlen; ++k) sum += std::abs(x[k + lag] - x[k]);
+    if (bestLag < 0 || sum < best) best = sum, bestLag = lag;
+  }
+  return bestLag;
+}
+
 TEST(Picola, AmdfFindsTheLagOfTheFullSearchAndPrefersTheShorterOnTies) {
-  // The full search, as the definition states it.
-  auto fullSearch = [](int64_t pitmin, int64_t pitmax, int64_t wndlen,
-                       const std::vector<int16_t>& x) {
-    int64_t bestLag = -1, best = 0;
-    for (int64_t lag = pitmin; lag <= pitmax; ++lag) {
-      int64_t sum = 0;
-      for (int64_t k = 0; k < wndlen; ++k) sum += std::abs(x[k + lag] - x[k]);
-      if (bestLag < 0 || sum < best) best = sum, bestLag = lag;
-    }
-    return bestLag;
-  };
   std::mt19937 random(7);
   std::uniform_int_distribution<int16_t> noise(-300, 300);
   for (int trial = 0; trial < 50; ++trial) {
@@ -152,6 +152,43 @@ TEST(Picola, AmdfFindsTheLagOfTheFullSearchAndPrefersTheShorterOnTies) {
   EXPECT_EQ(picola::amdfPitch(0, 320, 320, x), -1);
   EXPECT_EQ(picola::amdfPitch(320, 320, 320, x), -1);
   EXPECT_EQ(picola::amdfPitch(32, 0, 320, x), -1);
+}
+
+TEST(Picola, AmdfMatchesTheFullSearchOnHardSignals) {
+  // Differences of full-scale samples reach 65535, and windows that are no multiple of the
+  // search's chunks end in a remainder: the answer must still be the full search's, for loud
+  // tones under half-scale noise, for smooth decaying tones and for runs of alternating
+  // extremes.
+  std::mt19937 random(11);
+  std::uniform_int_distribution<int> fullScale(-32768, 32767);
+  const struct {
+    int64_t pitmin, pitmax, wndlen;
+  } setups[] = {{88, 882, 882}, {32, 320, 320}, {5, 70, 100}, {3, 40, 63}};
+  for (const auto& setup : setups) {
+    SCOPED_TRACE(setup.wndlen);
+    const int64_t n = setup.pitmax + setup.wndlen;
+    for (int trial = 0; trial < 5; ++trial) {
+      auto x = tone(44100.0 / static_cast<double>(setup.pitmin + 7 * trial), 44100, n, 20000);
+      for (auto& v : x)
+        v = static_cast<int16_t>(std::clamp(v + fullScale(random) / 2, -32768, 32767));
+      ASSERT_EQ(picola::amdfPitch(setup.pitmin, setup.pitmax, setup.wndlen, x),
+                fullSearch(setup.pitmin, setup.pitmax, setup.wndlen, x));
+    }
+    // Smooth decaying tones: within a short block every difference has one sign, so the sums
+    // of blocks bound the AMDF closely, and a search that trusted a bound too far would miss.
+    for (int trial = 0; trial < 10; ++trial) {
+      auto x = tone(60 + 45.3 * trial, 44100, n, 20000);
+      for (int64_t i = 0; i < n; ++i) {
+        x[i] = static_cast<int16_t>(x[i] * (1 - 0.7 * static_cast<double>(i) / n));
+      }
+      ASSERT_EQ(picola::amdfPitch(setup.pitmin, setup.pitmax, setup.wndlen, x),
+                fullSearch(setup.pitmin, setup.pitmax, setup.wndlen, x));
+    }
+    std::vector<int16_t> extremes(static_cast<size_t>(n));
+    for (int64_t i = 0; i < n; ++i) extremes[i] = (i / 3) % 2 ? int16_t{32767} : int16_t{-32768};
+    ASSERT_EQ(picola::amdfPitch(setup.pitmin, setup.pitmax, setup.wndlen, extremes),
+              fullSearch(setup.pitmin, setup.pitmax, setup.wndlen, extremes));
+  }
 }
 
 TEST(Picola, LeavesRatioOneAndShortInputsAsTheyAre) {
