@@ -3,15 +3,19 @@
 #include <httplib.h>
 
 #include <cctype>
+#include <cstdlib>
 #include <exception>
+#include <limits>
 #include <thread>
 #include <unordered_map>
 
 #include <spdlog/spdlog.h>
 
 #include "app/close_gating.h"
+#include "app/repo/save_dir.h"
 #include "app/util/text_format.h"
 #include "shell/call_dispatch.h"
+#include "shell/dropped_file.h"
 #include "shell/file_listing.h"
 #include "shell/json_text.h"
 #include "shell/security.h"
@@ -20,7 +24,9 @@ namespace kelmiro::shell {
 namespace {
 
 constexpr size_t kThreads = 64;  // dialogs and event streams each hold one while they wait
+// The cap of every request body but a dropped file's, which streams to disk at any size.
 constexpr size_t kMaxPayload = 32ull * 1024 * 1024;
+constexpr const char* kDropPath = "/shell/drop";
 constexpr auto kHeartbeat = std::chrono::seconds(5);
 // Stopping waits for every idle keep-alive connection to time out: keep the program's exit short.
 constexpr time_t kKeepAliveSeconds = 1;
@@ -48,6 +54,17 @@ void writeError(httplib::Response& response, int status, const std::string& text
   response.set_content(errorJson(text), "application/json");
 }
 
+// Whether a body, read after routing, stays within the cap: its announced length says so; a
+// body of unknown length (chunked) could be of any size.
+bool withinPayloadCap(const httplib::Request& request) {
+  if (request.has_header("Transfer-Encoding")) return false;
+  if (!request.has_header("Content-Length")) return true;
+  const std::string length = request.get_header_value("Content-Length");
+  char* end = nullptr;
+  const unsigned long long bytes = std::strtoull(length.c_str(), &end, 10);
+  return end != length.c_str() && *end == '\0' && bytes <= kMaxPayload;
+}
+
 // The text of the exception being handled; never throws itself.
 std::string currentExceptionText(std::exception_ptr exception) {
   try {
@@ -68,7 +85,8 @@ Server::Server(ServerOptions options)
   http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   http_->set_tcp_nodelay(true);
   http_->set_keep_alive_timeout(kKeepAliveSeconds);
-  http_->set_payload_max_length(kMaxPayload);
+  // The cap is checked before routing (below), where the drop route can be let through.
+  http_->set_payload_max_length(std::numeric_limits<size_t>::max());
 
   std::unordered_map<std::string_view, const EmbeddedFile*> files;
   if (options_.page) {
@@ -115,6 +133,11 @@ Server::Server(ServerOptions options)
                                     : cookieValue(request.get_header_value("Cookie"), kCookie);
     if (offered.empty() || !sameSecret(offered, options_.token)) {
       writeError(response, 401, "error: unauthorized");
+      return Outcome::Handled;
+    }
+    if (request.path != kDropPath && !withinPayloadCap(request)) {
+      response.set_header("Connection", "close");
+      writeError(response, 413, "error: the request body is too large");
       return Outcome::Handled;
     }
     return Outcome::Unhandled;
@@ -234,6 +257,33 @@ void Server::registerShellRoutes() {
                 }
                 writeJson(response, 200, nullptr);
               });
+
+  // A file dropped onto the window: its bytes, its name in "name". Stored under the save
+  // directory's "dropped" folder; the answer is {"path": ...}.
+  http_->Post(kDropPath, [](const httplib::Request& request, httplib::Response& response,
+                            const httplib::ContentReader& reader) {
+    const std::string name = request.get_param_value("name");
+    DropResult<DroppedFile> file =
+        request.has_header("Content-Length") && !request.has_header("Transfer-Encoding")
+            ? DroppedFile::begin(app::repo::GetSaveDir({"dropped"}), name,
+                                 request.get_header_value<uint64_t>("Content-Length"))
+            : std::unexpected(DropFailure{411, "error: a dropped file needs its length"});
+    DropResult<void> written = file ? DropResult<void>{} : std::unexpected(file.error());
+    // The whole body is read even after a failure, so the page receives the answer.
+    reader([&](const char* data, size_t length) {
+      if (written) written = file->write({data, length});
+      return true;
+    });
+    const DropResult<std::string> stored =
+        written ? file->finish() : std::unexpected(written.error());
+    if (!stored) {
+      spdlog::error("{}", stored.error().text);
+      writeError(response, stored.error().status, stored.error().text);
+      return;
+    }
+    spdlog::info("stored a dropped file: {}", *stored);
+    writeJson(response, 200, {{"path", *stored}});
+  });
 
   http_->Post("/shell/close", [this](const httplib::Request&, httplib::Response& response) {
     requestClose();

@@ -97,3 +97,30 @@ export async function listFolder(path?: string): Promise<FsListing> {
   const query = path ? `?path=${encodeURIComponent(path)}` : '';
   return (await (await getOk(`/shell/fs${query}`)).json()) as FsListing;
 }
+
+// Stores a file dropped onto the window (the browser gives its bytes, not its path) under the
+// save directory's "dropped" folder, never replacing a file there; resolves with the path of the
+// copy. The bytes stream from disk; `onProgress` hears the fraction sent. Rejects with the back
+// end's text and status: 415 when the file is not WAV (or a mark file), 507 when the disk is full.
+export function storeDroppedFile(file: Blob, name: string, onProgress?: (fraction: number) => void): Promise<string> {
+  return new Promise((resolve, reject) => {
+    // XMLHttpRequest, not fetch: only it reports the progress of an upload.
+    const request = new XMLHttpRequest();
+    request.open('POST', `/shell/drop?name=${encodeURIComponent(name)}`);
+    request.setRequestHeader('Content-Type', 'application/octet-stream');
+    request.responseType = 'text';
+    request.upload.onprogress = (event) => {
+      if (event.lengthComputable && event.total > 0) onProgress?.(event.loaded / event.total);
+    };
+    request.onload = () => {
+      const response = new Response(request.responseText, { status: request.status });
+      if (request.status !== 200) {
+        void errorText(response).then((text) => reject(new ApiError(text, request.status)));
+        return;
+      }
+      void response.json().then((body: { path: string }) => resolve(body.path), reject);
+    };
+    request.onerror = () => reject(new ApiError(`the dropped file ${name} could not be sent`, 0));
+    request.send(file);
+  });
+}

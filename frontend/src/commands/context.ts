@@ -41,6 +41,8 @@ export interface Ui {
   closeWindow(): void;
   // A new sound output for one playback.
   openAudioOutput(): AudioOutput;
+  // Opens a web page in the system's browser.
+  openExternal(url: string): void;
 }
 
 export interface Context {

@@ -20,6 +20,8 @@ export interface FakeContext {
   names(): string[];
   dialogs: { kind: PageDialogKind; props: unknown }[];
   notes: string[];
+  // The web pages the page opened.
+  opened: string[];
   closed(): boolean;
   // The sound outputs the commands opened.
   audio: FakeAudio;
@@ -40,6 +42,7 @@ export function fakeContext(
   });
   const dialogs: FakeContext['dialogs'] = [];
   const notes: string[] = [];
+  const opened: string[] = [];
   let closed = false;
   const audio = new FakeAudio();
   const ui: Ui = {
@@ -53,8 +56,18 @@ export function fakeContext(
     unloading: () => false,
     closeWindow: () => void (closed = true),
     openAudioOutput: () => audio.open(),
+    openExternal: (url) => void opened.push(url),
   };
   const ws = new Workspace();
   ws.settings = {} as Settings;
-  return { ctx: { ws, api, ui }, calls, names: () => calls.map((c) => c.name), dialogs, notes, closed: () => closed, audio };
+  return {
+    ctx: { ws, api, ui },
+    calls,
+    names: () => calls.map((c) => c.name),
+    dialogs,
+    notes,
+    opened,
+    closed: () => closed,
+    audio,
+  };
 }

@@ -54,6 +54,18 @@ describe('opening audio files', () => {
     expect(names()).toEqual(['ShowOpenFileDialog', 'AddAnalysis']);
   });
 
+  it('shows the tab of a file already open instead of reading it again over its changes', async () => {
+    const { ctx, names } = fakeContext({ AddAnalysis: () => format, GetNumOfFrames: () => 10 });
+    await fileCommands.openRecentAudioFile(ctx, '/a.wav');
+    const first = ctx.ws.current!;
+    first.editCount = 1;
+    await fileCommands.openRecentAudioFile(ctx, '/b.wav');
+    await fileCommands.openRecentAudioFile(ctx, '/a.wav');
+    expect(ctx.ws.current).toBe(first);
+    expect(ctx.ws.tabs).toHaveLength(2);
+    expect(names().filter((n) => n === 'AddAnalysis')).toHaveLength(2);
+  });
+
   it('opens beside the others into the first empty lane', async () => {
     const { ctx } = fakeContext({
       ShowOpenFileDialog: () => '/b.wav',
@@ -63,6 +75,45 @@ describe('opening audio files', () => {
     await fileCommands.openRecentAudioFile(ctx, '/a.wav');
     await fileCommands.openAudioFileBlow(ctx);
     expect(ctx.ws.laneOf(ctx.ws.current!)).toBe(1);
+  });
+});
+
+describe('new files and the about box', () => {
+  it('creates an empty file of the chosen format in a new tab of the first lane', async () => {
+    const fake = fakeContext(
+      { AddEmptyAudio: () => '無題1', GetNumOfFrames: () => 0 },
+      { newAudioFile: () => ({ bits: 8, sampleRate: 8000, channels: 1 }) },
+    );
+    await fileCommands.openRecentAudioFile(fake.ctx, '/b.wav');
+    fake.ctx.ws.move(fake.ctx.ws.current!, 1, 0);
+    fake.calls.length = 0;
+    await fileCommands.showNewAudioFileDialog(fake.ctx);
+    expect(fake.calls.filter((c) => !c.name.endsWith('DialogVisible')).map((c) => [c.name, ...c.args])).toEqual([
+      ['AddEmptyAudio', 8, 8000, 1],
+      ['GetNumOfFrames', '無題1'],
+      ['ChangeToAnalyzeMenu', ['/b.wav']],
+    ]);
+    const tab = fake.ctx.ws.current!;
+    expect([tab.path, tab.untitled, fake.ctx.ws.laneOf(tab), tab.format.SampleRate, tab.format.NumChannels]).toEqual([
+      '無題1',
+      true,
+      0,
+      8000,
+      1,
+    ]);
+  });
+
+  it('creates nothing when the dialog is cancelled', async () => {
+    const fake = fakeContext();
+    await fileCommands.showNewAudioFileDialog(fake.ctx);
+    expect(fake.names()).toEqual(['GetDialogVisible', 'SetDialogVisible', 'SetDialogVisible']);
+  });
+
+  it('shows the program’s information in the about box', async () => {
+    const info = { companyName: 'Norvane', productVersion: '9.2.0', copyright: '© Norvane', comments: '' };
+    const fake = fakeContext({ GetAppInfo: () => info });
+    await fileCommands.showAboutDialog(fake.ctx);
+    expect(fake.dialogs).toEqual([{ kind: 'about', props: { info } }]);
   });
 });
 

@@ -1,41 +1,61 @@
 // Opening audio files: from the file dialog, the recent files, the home screen, drops and the
 // command line; each file gets a tab, its sibling mark file is read, and after all files of one
-// action the analysis menu is shown with the recent files.
+// action the analysis menu is shown with the recent files. Also new empty files, closing a tab
+// and the about box.
 import type { FileFilter } from '../api/records';
+import { newFileFormat } from '../model/audioFormats';
 import { defaultGroups } from '../model/marks.svelte';
-import { withExtension } from '../model/paths';
+import { fileNameOf, withExtension } from '../model/paths';
 import { TabState } from '../model/tab.svelte';
 import type { Context } from './context';
-import { logError } from './context';
+import { busy, logError, modal } from './context';
 import { settleUnsaved } from './questions';
-import { pending } from './table';
 import type { CommandTable } from './table';
 
 export const OPEN_AUDIO_TITLE = '音源ファイルを開く';
+export const NEW_AUDIO_TITLE = '音源ファイルを新規作成';
 export const AUDIO_FILTERS: FileFilter[] = [{ DisplayName: 'Wave (*.wav)', Pattern: '*.wav' }];
 
+// Reads the sibling mark file ("a.xk3" beside "a.wav") into a new tab; none is no message.
+async function readSiblingMarks(ctx: Context, tab: TabState): Promise<void> {
+  const markPath = withExtension(tab.path, '.xk3');
+  if (markPath === null) return;
+  try {
+    tab.marks.load(await ctx.api.ReadMarkFile(tab.path, markPath, defaultGroups()), markPath);
+  } catch {
+    // No sibling mark file (or one that cannot be read): the file opens without marks.
+  }
+}
+
 // Opens one file into a lane; null when the back end refused it (it has told the user why).
+// A file already open is not read again, which would drop its unsaved changes: its tab is shown.
 export async function openOne(ctx: Context, path: string, laneIndex: number): Promise<TabState | null> {
   const { api, ws } = ctx;
+  const open = ws.findTab(path);
+  if (open) {
+    ws.recent.touch(path);
+    ws.show(open);
+    return open;
+  }
   let tab: TabState;
   try {
-    const format = await api.AddAnalysis(path);
-    tab = new TabState(path, format, await api.GetNumOfFrames(path));
+    tab = await busy(ctx, `${fileNameOf(path)} を開いています`, async () => {
+      const format = await api.AddAnalysis(path);
+      return new TabState(path, format, await api.GetNumOfFrames(path));
+    });
   } catch (error) {
     logError(error);
     return null;
   }
   ws.recent.touch(path);
-  const markPath = withExtension(path, '.xk3');
-  if (markPath !== null) {
-    try {
-      tab.marks.load(await api.ReadMarkFile(path, markPath, defaultGroups()), markPath);
-    } catch {
-      // No sibling mark file (or one that cannot be read): the file opens without marks.
-    }
-  }
+  await readSiblingMarks(ctx, tab);
   ws.add(tab, laneIndex);
   return tab;
+}
+
+// Shows the analysis menu with the recent files, newest first.
+export async function showAnalysisMenu(ctx: Context): Promise<void> {
+  await ctx.api.ChangeToAnalyzeMenu(ctx.ws.recent.paths()).catch(logError);
 }
 
 // Opens the files of one action, then shows the analysis menu once.
@@ -45,13 +65,23 @@ export async function openFiles(ctx: Context, paths: string[], laneIndex: number
     const tab = await openOne(ctx, path, laneIndex);
     if (tab) opened.push(tab);
   }
-  if (opened.length > 0) await ctx.api.ChangeToAnalyzeMenu(ctx.ws.recent.paths()).catch(logError);
+  if (opened.length > 0) await showAnalysisMenu(ctx);
   return opened;
 }
 
 async function openFromDialog(ctx: Context, laneIndex: number): Promise<void> {
   const path = await ctx.api.ShowOpenFileDialog(OPEN_AUDIO_TITLE, AUDIO_FILTERS);
   if (path !== '') await openFiles(ctx, [path], laneIndex);
+}
+
+// "新規音源ファイル": an empty file of the chosen format in a new tab of the first lane.
+async function newAudioFile(ctx: Context): Promise<void> {
+  const choice = await modal(ctx, 'newAudioFile', {});
+  if (!choice) return;
+  const path = await ctx.api.AddEmptyAudio(choice.bits, choice.sampleRate, choice.channels);
+  const frames = await ctx.api.GetNumOfFrames(path);
+  ctx.ws.add(new TabState(path, newFileFormat(choice), frames), 0);
+  await showAnalysisMenu(ctx);
 }
 
 // Closes the current tab after its save questions; the home screen and the file-open menu come
@@ -64,11 +94,15 @@ export async function closeTab(ctx: Context): Promise<void> {
   if (ctx.ws.home) await ctx.api.ChangeToAudioReadMenu().catch(logError);
 }
 
+async function showAbout(ctx: Context): Promise<void> {
+  await modal(ctx, 'about', { info: await ctx.api.GetAppInfo() });
+}
+
 export const fileCommands = {
   openAudioFile: (ctx) => openFromDialog(ctx, 0),
   openAudioFileBlow: (ctx) => openFromDialog(ctx, ctx.ws.firstEmptyLane()),
   openRecentAudioFile: async (ctx, path) => void (await openFiles(ctx, [path], 0)),
-  showNewAudioFileDialog: pending('showNewAudioFileDialog'),
+  showNewAudioFileDialog: newAudioFile,
   closeTab,
-  showAboutDialog: pending('showAboutDialog'),
+  showAboutDialog: showAbout,
 } satisfies Partial<CommandTable>;

@@ -15,9 +15,11 @@ export async function quit(ctx: Context): Promise<void> {
   try {
     await ctx.api.ReportQuitEvent();
     for (const tab of ctx.ws.tabs) {
+      // The file asked about is the one on screen.
+      if (tab.unsaved || tab.marks.unsaved) ctx.ws.show(tab);
       if (!(await settleUnsaved(ctx, tab))) return;
     }
-    await ctx.api.SaveAudioUsageDatesToFile(ctx.ws.recent.dates).catch(logError);
+    await ctx.api.SaveAudioUsageDatesToFile(ctx.ws.recent.snapshot()).catch(logError);
     await ctx.api.AllowClose();
     ctx.ui.closeWindow();
   } finally {

@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { SettingKind } from '../api/records';
 import { SETTING_NAMES } from '../model/settings';
 import { fakeContext } from './fakeContext';
-import { loadRecentFiles, loadSettings } from './startup';
+import { checkVersion, loadRecentFiles, loadSettings } from './startup';
 
 // A table with one field per kind, enough to tell defaults from file values.
 const table: SettingKind[] = SETTING_NAMES.map((name) => ({
@@ -48,5 +48,37 @@ describe('loading the settings', () => {
     await loadRecentFiles(ctx);
     expect(ctx.ws.recent.paths()).toEqual([]);
     expect(calls.at(-1)).toEqual({ name: 'SaveAudioUsageDatesToFile', args: [{}] });
+  });
+});
+
+describe('the version check', () => {
+  const info = { companyName: 'Norvane', productVersion: '9.2.0', copyright: '', comments: '' };
+  const published = (version: string, download_url = 'https://norvane.example/download') => ({ version, download_url });
+
+  it('asks in two lines about a newer version and opens the download page on yes', async () => {
+    const fake = fakeContext({
+      GetVersionJson: () => published('9.2.1'),
+      GetAppInfo: () => info,
+      ShowQuestionFileDialog: () => true,
+    });
+    await checkVersion(fake.ctx);
+    expect(fake.calls.map((c) => [c.name, ...c.args])).toEqual([
+      ['GetVersionJson'],
+      ['GetAppInfo'],
+      ['ShowQuestionFileDialog', '新しいバージョンが公開されています。\nダウンロードページを開きますか？'],
+    ]);
+    expect(fake.opened).toEqual(['https://norvane.example/download']);
+  });
+
+  it.each([
+    ['the same version', () => published('9.2.0')],
+    ['no download page', () => published('9.3.0', '')],
+    ['a download address that is no web page', () => published('9.3.0', 'javascript:alert(1)')],
+    ['no network', () => Promise.reject(new Error('error: could not resolve host'))],
+  ])('asks nothing with %s', async (_, answer) => {
+    const fake = fakeContext({ GetVersionJson: answer, GetAppInfo: () => info, ShowQuestionFileDialog: () => true });
+    await checkVersion(fake.ctx);
+    expect(fake.names()).not.toContain('ShowQuestionFileDialog');
+    expect(fake.opened).toEqual([]);
   });
 });

@@ -3,6 +3,7 @@
 // files named on the command line into the first lane.
 import type { Settings, SettingName } from '../model/settings';
 import { SETTING_NAMES, defaultsOf } from '../model/settings';
+import { isNewerVersion, isWebAddress } from '../model/version';
 import type { Api, Context } from './context';
 import { logError } from './context';
 import { openFiles } from './files';
@@ -60,12 +61,32 @@ export async function loadRecentFiles(ctx: Context): Promise<void> {
     console.warn(`the recent-files list starts empty: ${String(error)}`);
     ctx.ws.recent.dates = {};
   }
-  await ctx.api.SaveAudioUsageDatesToFile(ctx.ws.recent.dates).catch(logError);
+  await ctx.api.SaveAudioUsageDatesToFile(ctx.ws.recent.snapshot()).catch(logError);
+}
+
+export const NEW_VERSION_QUESTION = '新しいバージョンが公開されています。\nダウンロードページを開きますか？';
+
+// Asks whether to open the download page when the maker has published a newer version. Any
+// failure (no network) is only logged.
+export async function checkVersion(ctx: Context): Promise<void> {
+  try {
+    const published = await ctx.api.GetVersionJson();
+    const { productVersion } = await ctx.api.GetAppInfo();
+    const url = published.download_url;
+    if (!isNewerVersion(published.version, productVersion) || url === '') return;
+    if (!isWebAddress(url)) throw new Error(`the version record's download address is not a web page: ${url}`);
+    if (await ctx.api.ShowQuestionFileDialog(NEW_VERSION_QUESTION)) ctx.ui.openExternal(url);
+  } catch (error) {
+    logError(error);
+  }
 }
 
 export async function start(ctx: Context): Promise<void> {
   ctx.ws.settings = await loadSettings(ctx.api);
   await loadRecentFiles(ctx);
+  // Not awaited: the maker's server may answer late or never, and the window must not wait for
+  // it. The question comes whenever the answer does.
+  void checkVersion(ctx);
   await ctx.api.ChangeToAudioReadMenu().catch(logError);
   await openFiles(ctx, await ctx.api.PopStartupWavs(), 0);
 }

@@ -1,7 +1,8 @@
 // Dialogs the page draws itself (the save question, new file, options, signal processing, ...):
 // one open at a time; a command awaits the answer, null when the dialog was cancelled.
 // Each dialog's props and answer are declared here; the view draws a component per kind.
-import type { Mark, MarkGroup, SettingKind } from '../api/records';
+import type { AppInfo, Mark, MarkGroup, SettingKind } from '../api/records';
+import type { NewAudioFile, RateConversion } from './audioFormats';
 import type { ExtractPlan } from './extraction';
 import type { Form, FormValues } from './formFields';
 import type { RecordingControl, RecordingSession } from './recording.svelte';
@@ -44,6 +45,12 @@ export interface PageDialogMap {
   };
   // "オプション": the settings edited on the pages built from the back end's table.
   options: { props: { table: SettingKind[]; settings: Settings }; result: Settings };
+  // "新規音源ファイル": sample bits, sampling rate and channels of an empty file.
+  newAudioFile: { props: Record<string, never>; result: NewAudioFile };
+  // The sampling-rate conversion of the current file.
+  sampleRate: { props: { name: string; currentRate: number }; result: RateConversion };
+  // "Norvane Kelmiro 9 について".
+  about: { props: { info: AppInfo }; result: true };
 }
 
 export interface RegionProps {

@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { RecentFiles } from './recentFiles';
+import { RecentFiles } from './recentFiles.svelte';
 
 describe('the recent-files list', () => {
   it('lists the paths newest first', () => {

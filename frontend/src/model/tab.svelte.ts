@@ -69,6 +69,12 @@ export class TabState {
     return this.editCount !== 0 || this.changedForGood;
   }
 
+  // The audio as it is now was written to the tab's path.
+  audioSaved(): void {
+    this.editCount = 0;
+    this.changedForGood = false;
+  }
+
   // The samples changed: one more edit to save, every drawing asked for again. An edit made after
   // undoing past the last save can never come back to the saved samples by undoing.
   edited(): void {

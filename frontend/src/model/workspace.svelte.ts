@@ -3,7 +3,7 @@
 // window shows the home screen.
 import type { SettingKind } from '../api/records';
 import { AnalysisState } from './analysisState.svelte';
-import { RecentFiles } from './recentFiles';
+import { RecentFiles } from './recentFiles.svelte';
 import type { Settings } from './settings';
 import type { TabState } from './tab.svelte';
 

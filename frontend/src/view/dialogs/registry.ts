@@ -2,13 +2,16 @@
 // one here (the type says so).
 import type { Component } from 'svelte';
 import type { PageDialogKind, PageDialogProps, PageDialogResult } from '../../model/pageDialogs.svelte';
+import AboutDialog from './AboutDialog.svelte';
 import DspFormDialog from './DspFormDialog.svelte';
 import ExtractRegionDialog from './ExtractRegionDialog.svelte';
 import MarkGroupsDialog from './MarkGroupsDialog.svelte';
 import MarkPropertyDialog from './MarkPropertyDialog.svelte';
+import NewAudioFileDialog from './NewAudioFileDialog.svelte';
 import OptionsDialog from './OptionsDialog.svelte';
 import RecordingDialog from './RecordingDialog.svelte';
 import RegionDialog from './RegionDialog.svelte';
+import SampleRateDialog from './SampleRateDialog.svelte';
 import SaveQuestionDialog from './SaveQuestionDialog.svelte';
 
 export type DialogComponent<K extends PageDialogKind> = Component<{
@@ -25,4 +28,7 @@ export const dialogComponents: { [K in PageDialogKind]: DialogComponent<K> } = {
   markGroups: MarkGroupsDialog,
   extractRegion: ExtractRegionDialog,
   options: OptionsDialog,
+  newAudioFile: NewAudioFileDialog,
+  sampleRate: SampleRateDialog,
+  about: AboutDialog,
 };

@@ -3,7 +3,7 @@
 import type { AudioUsageDates } from '../api/records';
 
 export class RecentFiles {
-  dates: AudioUsageDates = {};
+  dates = $state<AudioUsageDates>({});
 
   touch(path: string, now = Date.now()): void {
     this.dates[path] = now;
@@ -19,4 +19,16 @@ export class RecentFiles {
       .sort(([a, ta], [b, tb]) => tb - ta || (a < b ? -1 : a > b ? 1 : 0))
       .map(([path]) => path);
   }
+
+  // A plain copy to send to the back end.
+  snapshot(): AudioUsageDates {
+    return $state.snapshot(this.dates);
+  }
+}
+
+// The date and time of last use as the home screen lists it: "2024/05/01 09:05", local time.
+export function formatUsedAt(ms: number): string {
+  const d = new Date(ms);
+  const two = (n: number) => String(n).padStart(2, '0');
+  return `${d.getFullYear()}/${two(d.getMonth() + 1)}/${two(d.getDate())} ${two(d.getHours())}:${two(d.getMinutes())}`;
 }

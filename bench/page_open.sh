@@ -1,0 +1,19 @@
+#!/usr/bin/env bash
+# Opening an hour-long 48 kHz stereo 16-bit file (made here with sox) in the page, in headless
+# Chromium: the time from the click that opens it to the first painted waveform, split into the
+# back end's open (AddAnalysis and GetNumOfFrames) and what the page adds until the waveform is
+# on screen (target: under 200 ms). Prints the machine's load, since the figures depend on it.
+# Usage: bench/page_open.sh [MINUTES] [REPETITIONS]
+source "$(dirname "$0")/common.sh"
+minutes=${1:-60}
+repetitions=${2:-5}
+
+scripts/setup.sh
+build_bench kelmiro
+wav="$work/hour.wav"
+sox -n -r 48000 -c 2 -b 16 -e signed "$wav" synth "$((minutes * 60))" sine 220 pinknoise vol 0.5
+
+echo "$minutes min of 48 kHz stereo 16-bit, $repetitions openings"
+echo "load before: $(uptime)"
+node bench/page_open.mjs build/src/kelmiro "$wav" "$repetitions"
+echo "load after:  $(uptime)"
