@@ -69,7 +69,7 @@ export async function openFiles(ctx: Context, paths: string[], laneIndex: number
   return opened;
 }
 
-async function openFromDialog(ctx: Context, laneIndex: number): Promise<void> {
+export async function openFromDialog(ctx: Context, laneIndex: number): Promise<void> {
   const path = await ctx.api.ShowOpenFileDialog(OPEN_AUDIO_TITLE, AUDIO_FILTERS);
   if (path !== '') await openFiles(ctx, [path], laneIndex);
 }
