@@ -20,3 +20,9 @@ spoken language, and they expect their tools to keep every sample they were give
   fi
   sox "$work/sentence.wav" -r "$2" -b 16 -e signed "$1" repeat 20 trim 0 60
 }
+
+# long_wav FILE MINUTES: MINUTES of 48 kHz stereo 16-bit sound (a tone in pink noise), as the
+# page benchmarks open it.
+long_wav() {
+  sox -n -r 48000 -c 2 -b 16 -e signed "$1" synth "$(($2 * 60))" sine 220 pinknoise vol 0.5
+}

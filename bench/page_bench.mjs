@@ -1,5 +1,6 @@
-// What the browser benchmarks share: the program started on a WAV file with a configuration of
-// its own, and headless Chromium (Debian's, through the browser tests' Playwright).
+// What the browser benchmarks share: the program started (on a WAV file, if given) with a
+// configuration of its own, and headless Chromium (Debian's, through the browser tests'
+// Playwright).
 import { spawn } from 'node:child_process';
 import { randomBytes } from 'node:crypto';
 import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
@@ -10,8 +11,9 @@ import { join } from 'node:path';
 const require = createRequire(new URL('../tests/e2e/package.json', import.meta.url));
 const { chromium } = require('@playwright/test');
 
-// Starts `binary` with the `wavs` named on its command line; resolves with the page's URL (token
-// included) and a stop function.
+// Starts `binary` with the `wavs` (none or more) named on its command line; resolves with the
+// page's URL (token included), a way to call its bound operations as a script does, and a stop
+// function.
 export async function startProgram(binary, ...wavs) {
   const root = mkdtempSync(join(tmpdir(), 'kelmiro-bench-'));
   mkdirSync(join(root, 'home'));
@@ -29,8 +31,18 @@ export async function startProgram(binary, ...wavs) {
     });
     child.once('exit', (code) => reject(new Error(`kelmiro exited with ${code}`)));
   });
+  const call = async (operation, ...args) => {
+    const response = await fetch(`${origin}/call/${operation}`, {
+      method: 'POST',
+      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
+      body: JSON.stringify(args),
+    });
+    if (!response.ok) throw new Error(`${operation}: ${await response.text()}`);
+    return response.json();
+  };
   return {
     url: `${origin}/?token=${token}`,
+    call,
     stop: () => {
       child.kill('SIGTERM');
       rmSync(root, { recursive: true, force: true });

@@ -2,57 +2,12 @@
 // the page in headless Chromium and opens the file from the home screen, again and again,
 // timing each opening from the click to the first painted waveform.
 // Usage: node bench/page_open.mjs KELMIRO_BINARY WAV REPETITIONS
-import { spawn } from 'node:child_process';
-import { randomBytes } from 'node:crypto';
-import { mkdirSync, mkdtempSync, rmSync } from 'node:fs';
-import { createRequire } from 'node:module';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
-
-// Playwright comes with the browser tests' packages.
-const require = createRequire(new URL('../tests/e2e/package.json', import.meta.url));
-const { chromium } = require('@playwright/test');
+import { launchBrowser, startProgram } from './page_bench.mjs';
 
 const [binary, wav, repetitionsText] = process.argv.slice(2);
 const repetitions = Number(repetitionsText ?? 5);
 // A painted waveform strip (the spectrogram below it does not count).
 const PAINTED = '[data-channel][data-painted="yes"], [data-channel] [data-painted="yes"]';
-
-async function startProgram() {
-  const root = mkdtempSync(join(tmpdir(), 'kelmiro-bench-'));
-  mkdirSync(join(root, 'home'));
-  const token = randomBytes(16).toString('hex');
-  const child = spawn(binary, ['--no-browser', '--port', '0'], {
-    env: { ...process.env, KELMIRO_TOKEN: token, XDG_CONFIG_HOME: root, HOME: join(root, 'home') },
-    stdio: ['ignore', 'pipe', 'inherit'],
-  });
-  const origin = await new Promise((resolve, reject) => {
-    let output = '';
-    child.stdout.on('data', (chunk) => {
-      output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
-    });
-    child.once('exit', (code) => reject(new Error(`kelmiro exited with ${code}`)));
-  });
-  const call = async (operation, ...args) => {
-    const response = await fetch(`${origin}/call/${operation}`, {
-      method: 'POST',
-      headers: { Authorization: `Bearer ${token}`, 'Content-Type': 'application/json' },
-      body: JSON.stringify(args),
-    });
-    if (!response.ok) throw new Error(`${operation}: ${await response.text()}`);
-    return response.json();
-  };
-  return {
-    url: `${origin}/?token=${token}`,
-    call,
-    stop: () => {
-      child.kill('SIGTERM');
-      rmSync(root, { recursive: true, force: true });
-    },
-  };
-}
 
 // Runs in the page: clicks the file on the home screen and resolves, at the first animation
 // frame after a waveform strip reports itself painted, with the times in ms since the click.
@@ -89,12 +44,8 @@ function openAndTime([name, painted]) {
 
 const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.length / 2)];
 
-const program = await startProgram();
-const browser = await chromium.launch({
-  executablePath: '/usr/bin/chromium',
-  headless: true,
-  args: ['--no-sandbox', '--disable-gpu', '--no-first-run', '--disable-background-networking'],
-});
+const program = await startProgram(binary);
+const browser = await launchBrowser();
 try {
   await program.call('SaveAudioUsageDatesToFile', { [wav]: Date.now() });
   const page = await browser.newPage({ viewport: { width: 1600, height: 900 } });

@@ -11,7 +11,7 @@ repetitions=${2:-5}
 scripts/setup.sh
 build_bench kelmiro
 wav="$work/hour.wav"
-sox -n -r 48000 -c 2 -b 16 -e signed "$wav" synth "$((minutes * 60))" sine 220 pinknoise vol 0.5
+long_wav "$wav" "$minutes"
 
 echo "$minutes min of 48 kHz stereo 16-bit, $repetitions openings"
 echo "load before: $(uptime)"

@@ -11,7 +11,7 @@ seconds=${2:-10}
 scripts/setup.sh
 build_bench kelmiro
 wav="$work/hour.wav"
-sox -n -r 48000 -c 2 -b 16 -e signed "$wav" synth "$((minutes * 60))" sine 220 pinknoise vol 0.5
+long_wav "$wav" "$minutes"
 
 echo "$minutes min of 48 kHz stereo 16-bit, $seconds s per case"
 echo "load before: $(uptime)"
