@@ -13,8 +13,8 @@ import { storeSetting } from './startup';
 import type { CommandTable } from './table';
 import { scrollTo, select } from './view';
 
-export const NO_BLOCK_MESSAGE = '次のブロックが見つかりませんでした';
-export const TRACK_FILTERS: FileFilter[] = [{ DisplayName: 'Text (*.txt)', Pattern: '*.txt' }];
+const NO_BLOCK_MESSAGE = '次のブロックが見つかりませんでした';
+const TRACK_FILTERS: FileFilter[] = [{ DisplayName: 'Text (*.txt)', Pattern: '*.txt' }];
 
 function showMode(mode: AnalysisMode) {
   return (ctx: Context) => {
@@ -36,7 +36,8 @@ function errorText(error: unknown): string {
   return error instanceof Error ? error.message : String(error);
 }
 
-// F0 and formant text files: the proposed name, the dialogs' titles and the operations.
+// F0 and formant text files: the suffix of the proposed name, the dialogs' titles and what the
+// window says while the file is written or read.
 const TRACK_FILES = {
   fzero: {
     suffix: '_fzeros',
