@@ -11,24 +11,6 @@ import { clearedTile } from '../tiles';
 import { lighten } from './colours';
 import type { PlotData } from './plotLoader';
 
-// The columns as RGBA pixels of an image `columns.length` wide and `rows` high.
-export function spectrogramPixels(columns: Int32Array[], rows: number): Uint8ClampedArray<ArrayBuffer> {
-  const width = columns.length;
-  const pixels = new Uint8ClampedArray(new ArrayBuffer(width * rows * 4));
-  for (let x = 0; x < width; x++) {
-    const column = columns[x]!;
-    for (let y = 0; y < rows; y++) {
-      const colour = column[y] ?? 0xffffff;
-      const at = (y * width + x) * 4;
-      pixels[at] = (colour >> 16) & 0xff;
-      pixels[at + 1] = (colour >> 8) & 0xff;
-      pixels[at + 2] = colour & 0xff;
-      pixels[at + 3] = 255;
-    }
-  }
-  return pixels;
-}
-
 export interface PlotLook {
   // The value axis of the drawing.
   axis: Axis;
@@ -42,15 +24,7 @@ export interface PlotLook {
 
 function paintImage(ctx: CanvasRenderingContext2D, data: PlotData, look: PlotLook, width: number, height: number) {
   const image = data.image;
-  if (!image || image.columns.length === 0 || image.rows <= 0) return;
-  const source = document.createElement('canvas');
-  source.width = image.columns.length;
-  source.height = image.rows;
-  source.getContext('2d')?.putImageData(
-    new ImageData(spectrogramPixels(image.columns, image.rows), image.columns.length, image.rows),
-    0,
-    0,
-  );
+  if (!image || image.filled === 0 || image.rows <= 0) return;
   // The image spans its own frequency range, which the drawing's axis places.
   const range = spectrogramAxis(image.setting, look.sampleRate);
   const top = yOfValue(look.axis, range.hi, height);
@@ -58,7 +32,8 @@ function paintImage(ctx: CanvasRenderingContext2D, data: PlotData, look: PlotLoo
   // Frames and bins are cells: stretch them without blurring one into the next. Columns still
   // to come leave their place empty.
   ctx.imageSmoothingEnabled = false;
-  ctx.drawImage(source, 0, top, (width * image.columns.length) / Math.max(1, image.width), bottom - top);
+  const shown = (width * image.filled) / image.width;
+  ctx.drawImage(image.canvas, 0, 0, image.filled, image.rows, 0, top, shown, bottom - top);
 }
 
 function paintPower(ctx: CanvasRenderingContext2D, rows: Int32Array[], look: PlotLook, scale: number, height: number) {

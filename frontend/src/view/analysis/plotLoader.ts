@@ -6,6 +6,7 @@ import type { FZeroSetting, FormantSetting, Pan, PowerSetting, SpectrogramSettin
 import type { StreamName } from '../../api/routes';
 import { drainStream } from '../../api/routes';
 import { VALUE_ROWS } from '../../model/readout';
+import { spectrogramPixels } from './spectrogramPixels';
 import type { AnalysisMode } from '../../model/tab.svelte';
 
 export interface PlotRequest {
@@ -26,8 +27,10 @@ export interface PlotRequest {
 }
 
 export interface SpectrogramImage {
-  // The columns fetched so far, from the left; the image is `width` columns wide.
-  columns: Int32Array[];
+  // The image as far as it has arrived: its first `filled` of `width` columns, `rows` high,
+  // each column put in once as it comes.
+  canvas: HTMLCanvasElement;
+  filled: number;
   width: number;
   rows: number;
   setting: SpectrogramSetting;
@@ -59,24 +62,20 @@ function withStream<T>(name: StreamName, work: () => Promise<T>): Promise<T> {
 
 type IsCurrent = () => boolean;
 
-// Fills a stream with `fill` and drains it, telling `onRows` of every batch with the number of
-// rows to come in all; null when the request was overtaken meanwhile.
+// Fills a stream with `fill` and drains it, telling `onRows` of every batch with the size the
+// operation reported (rows in all, values a row); null when the request was overtaken meanwhile.
 async function fillAndDrain(
   name: StreamName,
   fill: () => Promise<[number, number]>,
   isCurrent: IsCurrent,
-  onRows?: (all: Int32Array[], count: number) => void,
+  onRows?: (batch: Int32Array[], size: [number, number]) => void,
 ): Promise<Int32Array[] | null> {
   return withStream(name, async () => {
     if (!isCurrent()) return null;
-    const [count, rowLength] = await fill();
-    const all: Int32Array[] = [];
-    const batch = (rows: Int32Array[]) => {
-      all.push(...rows);
-      onRows?.(all, count);
-    };
-    if (count > 0 && rowLength > 0) await drainStream(name, rowLength, batch, isCurrent);
-    return isCurrent() ? all : null;
+    const size = await fill();
+    const [count, rowLength] = size;
+    const rows = count > 0 && rowLength > 0 ? await drainStream(name, rowLength, (batch) => onRows?.(batch, size), isCurrent) : [];
+    return isCurrent() ? rows : null;
   });
 }
 
@@ -115,28 +114,33 @@ export async function loadPlot(
   onPartial?: (partial: PlotData) => void,
 ): Promise<PlotData | null> {
   const setting = request.spectrogram;
-  const imageOf = (columns: Int32Array[], width: number): SpectrogramImage | null =>
-    setting && columns.length > 0 ? { columns, width, rows: columns[0]!.length, setting } : null;
-  let width = 0;
+  let image: SpectrogramImage | null = null;
+  // Each batch of columns goes into the image once, where it belongs.
+  const addColumns = (batch: Int32Array[], [width, rows]: [number, number]) => {
+    if (!setting || batch.length === 0) return;
+    if (!image) {
+      const canvas = document.createElement('canvas');
+      canvas.width = width;
+      canvas.height = rows;
+      image = { canvas, filled: 0, width, rows, setting };
+    }
+    image.canvas
+      .getContext('2d')
+      ?.putImageData(new ImageData(spectrogramPixels(batch, rows), batch.length, rows), image.filled, 0);
+    image = { ...image, filled: image.filled + batch.length };
+    onPartial?.({ request, image, tracks: null, complete: false });
+  };
   const [columns, tracks] = await Promise.all([
     setting
       ? fillAndDrain(
           setting.isNarrow ? 'nspc' : 'wspc',
           () => GetSpectrogram(request.path, request.startPx, request.endPx, request.totalWidth, setting, request.pan),
           isCurrent,
-          (all, count) => {
-            width = count;
-            onPartial?.({ request, image: imageOf(all, count), tracks: null, complete: false });
-          },
+          addColumns,
         )
       : Promise.resolve([]),
     request.tracks ? tracksOf(request, isCurrent) : Promise.resolve([]),
   ]);
   if (columns === null || tracks === null || !isCurrent()) return null;
-  return {
-    request,
-    image: imageOf(columns, width),
-    tracks: request.tracks ? tracks : null,
-    complete: true,
-  };
+  return { request, image, tracks: request.tracks ? tracks : null, complete: true };
 }

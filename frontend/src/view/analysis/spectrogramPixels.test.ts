@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { spectrogramPixels } from './paintPlot';
+import { spectrogramPixels } from './spectrogramPixels';
 
 describe('spectrogram pixels', () => {
   it('lay each column out top to bottom at its x', () => {
