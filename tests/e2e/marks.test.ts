@@ -106,6 +106,7 @@ test('marks are added, moved, labelled and paired, saved as XK3 and read back wi
   const dialog = app.getByRole('dialog');
   await expect(dialog.getByRole('heading')).toHaveText('マークファイルに名前をつけて保存する');
   await expect(dialog.getByLabel('ファイル名')).toHaveValue('tone');
+  await expect(dialog.getByLabel('ファイル名')).toBeFocused();
   await app.keyboard.press('Enter');
   await expect(manager(app).locator('h2')).toContainText('tone.xk3');
   await expect(manager(app).locator('.unsaved')).toHaveCount(0);
@@ -173,7 +174,10 @@ test('the manager finds labels, edits a label, a place and a lock, hides a group
   const layer = app.locator('[data-marks="left"]');
   await expect(layer).toHaveAttribute('data-drawn', '3');
 
-  // "ラベルを検索" (Ctrl+F) goes to the manager's search; Enter takes the first mark found.
+  // "ラベルを検索" (Ctrl+F) brings the hidden manager back with its search; Enter takes the first
+  // mark found.
+  await manager(app).getByRole('button', { name: 'マーク一覧を隠す' }).click();
+  await expect(manager(app)).toHaveCount(0);
   await app.keyboard.press('Control+f');
   const search = manager(app).getByRole('searchbox', { name: 'ラベルを検索' });
   await expect(search).toBeFocused();

@@ -295,7 +295,7 @@ export const markCommands = {
   deleteMark: onCurrent(deleteMarks),
   showLabeledMarkSearchDialog: onCurrent((_, tab) => {
     tab.marks.managerShown = true;
-    tab.marks.searchRequests += 1;
+    tab.marks.searchRequested = true;
   }),
   showMarkColorDispDialog: onCurrent(editGroups),
   extendRegionToPreviousMark: onCurrent((ctx, tab) => extendRegion(ctx, tab, false)),

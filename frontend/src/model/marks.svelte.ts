@@ -288,8 +288,8 @@ export class TabMarks {
     return this.filePath === UNTITLED_MARK_FILE;
   }
 
-  // Raised to bring the manager's label search to the front.
-  searchRequests = $state(0);
+  // The label search was asked for; the manager takes it up when it shows.
+  searchRequested = $state(false);
 
   // The list and groups (by default the current ones) are now what the file holds.
   markSaved(list = this.list, groups = this.groups): void {
