@@ -3,6 +3,7 @@
 #include <signal.h>
 
 #include <cstdlib>
+#include <filesystem>
 #include <iostream>
 #include <memory>
 #include <string>
@@ -13,6 +14,7 @@
 #include "app/app.h"
 #include "app/log.h"
 #include "app/repo/save_dir.h"
+#include "app/util/path_text.h"
 #include "app/util/rotating_file_sink.h"
 #include "app_config.h"
 #include "platform/browser.h"
@@ -32,12 +34,17 @@ struct CommandLine {
 };
 
 // Every argument (the program's own path included) longer than two bytes whose last three
-// bytes are "wav" is a file to open; the view refuses those that do not end in ".wav".
+// bytes are "wav" is a file to open; the view refuses those that do not end in ".wav". Each is
+// made absolute against the working folder, which the view's paths never refer to, and put in
+// the text form the view's paths take.
 std::vector<std::string> startupWavs(int argc, char** argv) {
   std::vector<std::string> wavs;
   for (int i = 0; i < argc; ++i) {
     const std::string argument = argv[i];
-    if (argument.size() > 2 && argument.ends_with("wav")) wavs.push_back(argument);
+    if (argument.size() <= 2 || !argument.ends_with("wav")) continue;
+    std::error_code ignored;
+    const auto absolute = std::filesystem::absolute(argument, ignored);
+    wavs.push_back(app::util::pathText(absolute.empty() ? argument : absolute.string()));
   }
   return wavs;
 }

@@ -88,14 +88,15 @@ auto withFramedTrack(Analysis& analysis, int pan, const Setting& setting, Comput
   pan = analysedPan(analysis, pan);
   if (auto checked = checkPan(analysis, pan); !checked) return std::unexpected(checked.error());
   const double fs = analysis.customWavFormat.SampleRate;
-  const int64_t windowLength = roundFrames(setting.WindowWidthMSec / 1000 * fs);
+  const auto windowLength = dsp::windowSamples(setting.WindowWidthMSec, fs);
+  if (!windowLength) return std::unexpected(windowLength.error());
   const auto shift = dsp::shiftSamples(setting.ShiftMSec, fs);
   if (!shift) return std::unexpected(shift.error());
-  auto window = dsp::CreateWindow(setting.WindowName, windowLength);
+  auto window = dsp::CreateWindow(setting.WindowName, *windowLength);
   if (!window) return std::unexpected(window.error());
   const auto track = analysisTrack(analysis, pan);
   if (!track) return std::unexpected(track.error());
-  return compute(FramedTrack{fs, windowLength, *shift, std::move(*window), *track});
+  return compute(FramedTrack{fs, *windowLength, *shift, std::move(*window), *track});
 }
 
 }  // namespace kelmiro::app

@@ -12,10 +12,12 @@
 
 #include "app/decoder.h"
 #include "app/encoder.h"
+#include "app/format_limits.h"
 #include "app/message_box.h"
 #include "app/short_time_spectrum.h"
 #include "app/stream/stream_bundle.h"
 #include "app/util/file.h"
+#include "app/util/path_text.h"
 #include "app/util/text_format.h"
 #include "app/waveform.h"
 
@@ -42,10 +44,6 @@ R withErrorBox(App& app, Body&& body) {
   R result = body(message);
   if (!message.empty()) (void)showErrorBox(app, message);
   return result;
-}
-
-bool supportedBits(int bits) {
-  return bits == 8 || bits == 16 || bits == 24 || bits == 32;
 }
 
 std::unique_ptr<ChannelData> channelOf(samples::SamplesPtr samples) {
@@ -119,17 +117,19 @@ Result<util::CustomWavFormat> AddAnalysis(App& app, const std::string& path) {
   if (!path.ends_with(".wav")) {
     return fail(formatMessage("error: %s is not wav file", baseName(path)));
   }
+  const auto filePath = util::systemPath(path);
+  if (!filePath) return std::unexpected(filePath.error());
   return withErrorBox<Result<util::CustomWavFormat>>(
       app, [&](std::string& box) -> Result<util::CustomWavFormat> {
         std::lock_guard registryLock(app.registryMutex);
         if (app.getAnalysis(path)) return fail("error: file already loaded");
         struct stat info {};
-        const int missing = ::stat(path.c_str(), &info) == 0 ? 0 : errno;
+        const int missing = ::stat(filePath->c_str(), &info) == 0 ? 0 : errno;
         if (missing == ENOENT || missing == ENOTDIR) {
           box = "音源ファイル " + path + " が見つかりませんでした。";
           return fail(util::systemError("stat", path, missing));
         }
-        auto file = util::File::openForReading(path);
+        auto file = util::File::openForReading(*filePath);
         if (!file) {
           box = "音源ファイル " + path + " を開くのに失敗しました。";
           return std::unexpected(file.error());
@@ -140,13 +140,9 @@ Result<util::CustomWavFormat> AddAnalysis(App& app, const std::string& path) {
           box = "音源フォーマットの読み込みに失敗しました。";
           return format;
         }
-        if (format->NumChannels > 2) {
-          box = "サラウンドサウンドはサポート対象外です。";
-          return format;
-        }
-        if (!supportedBits(format->BitsPerSample)) {
-          box = formatMessage("%d bit はサポート対象外です。", format->BitsPerSample);
-          return format;
+        if (auto refusal = refusalToOpen(*format)) {
+          box = std::move(refusal->message);
+          return std::unexpected(std::move(refusal->error));
         }
         auto channels = decoder.Decode(kReadBlockBytes, *format);
         if (!channels) {
@@ -234,6 +230,9 @@ std::string newAudioName(const App& app) {
 }
 
 Result<std::string> AddEmptyAudio(App& app, int bits, uint32_t sampleRate, uint16_t channels) {
+  if (auto offered = checkNewAudioFormat(bits, sampleRate, channels); !offered) {
+    return std::unexpected(offered.error());
+  }
   auto left = samples::CreateSamples(false, bits, 0);
   if (!left) return std::unexpected(left.error());
   auto right = samples::CreateSamples(false, bits, 0);
@@ -344,13 +343,18 @@ Status SaveWav(App& app, const std::string& key) {
       box = "音源データがありません。";
       return fail("error: invalid value;");
     }
+    // A new file's key (無題1) is no path: it would be written into the working folder.
+    const auto filePath = util::systemPath(key);
+    if (!filePath) return std::unexpected(filePath.error());
     return writeWav(*analysis.leftCh->allSamps,
-                    analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, key,
+                    analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, *filePath,
                     analysis.customWavFormat);
   });
 }
 
 Status CreateWavAsOtherFile(App& app, const std::string& key, const std::string& newPath) {
+  const auto filePath = util::systemPath(newPath);
+  if (!filePath) return std::unexpected(filePath.error());
   return withErrorBox<Status>(app, [&](std::string& box) -> Status {
     std::lock_guard registryLock(app.registryMutex);
     auto record = app.getAnalysis(key);
@@ -364,7 +368,7 @@ Status CreateWavAsOtherFile(App& app, const std::string& key, const std::string&
     app.remove(key);
     app.store(newPath, *record);
     return writeWav(*analysis.leftCh->allSamps,
-                    analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, newPath,
+                    analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, *filePath,
                     analysis.customWavFormat);
   });
 }
@@ -385,8 +389,12 @@ Status SaveWavRange(App& app, const std::string& key, const std::string& folder,
     }
     std::string directory = folder;
     if (!directory.ends_with('/')) directory += '/';
+    const auto directoryPath = util::systemPath(directory);
+    if (!directoryPath) return std::unexpected(directoryPath.error());
+    const auto filePath = util::systemPath(directory + name);
+    if (!filePath) return std::unexpected(filePath.error());
     struct stat info {};
-    if (::stat(directory.c_str(), &info) != 0) {
+    if (::stat(directoryPath->c_str(), &info) != 0) {
       const int error = errno;
       box = "ディレクトリ " + directory + " が存在しません。";
       return fail(util::systemError("stat", directory, error));
@@ -395,7 +403,7 @@ Status SaveWavRange(App& app, const std::string& key, const std::string& folder,
     const auto rightRange = analysis.rightCh && analysis.rightCh->allSamps->GetLen() >= endFrm
                                 ? analysis.rightCh->allSamps->Slice(startFrm, endFrm)
                                 : nullptr;
-    return writeWav(*leftRange, rightRange.get(), directory + name, analysis.customWavFormat);
+    return writeWav(*leftRange, rightRange.get(), *filePath, analysis.customWavFormat);
   });
 }
 

@@ -35,11 +35,15 @@ bool isExtensible(const util::CustomWavFormat& format) {
   return format.AudioFormat == util::CustomWavFormat::kExtensible;
 }
 
+// What the RIFF size counts besides the data: the header after the RIFF size field.
+uint64_t headerRest(const util::CustomWavFormat& format) {
+  return isExtensible(format) ? 60 : 36;
+}
+
 // The data chunk's size; a WAV file's 32-bit sizes cannot describe more.
 Result<uint32_t> dataSize(int64_t frames, const util::CustomWavFormat& format) {
-  const uint64_t headerRest = isExtensible(format) ? 60 : 36;
   const uint64_t bytes = static_cast<uint64_t>(frames) * format.BlockAlign;
-  if (bytes + headerRest > std::numeric_limits<uint32_t>::max()) {
+  if (frames > maxWavFrames(format)) {
     return fail(kelmiro::util::formatMessage(
         "error: invalid value: %d frames of %d bytes exceed the 4 GiB of a WAV file;", frames,
         format.BlockAlign));
@@ -78,6 +82,12 @@ void encodeSample(uint8_t* p, double v, const FrameLayout& layout, int bits, boo
 }
 
 }  // namespace
+
+int64_t maxWavFrames(const util::CustomWavFormat& format) {
+  if (format.BlockAlign == 0) return std::numeric_limits<int64_t>::max();
+  return static_cast<int64_t>((std::numeric_limits<uint32_t>::max() - headerRest(format)) /
+                              format.BlockAlign);
+}
 
 Result<Writer> NewWriter(util::File& output, int64_t frames, const util::CustomWavFormat& format) {
   auto size = dataSize(frames, format);

@@ -29,6 +29,9 @@ class Writer {
   util::CustomWavFormat cFmt_;
 };
 
+// The most frames a WAV file of the format can hold: its sizes are 32-bit.
+int64_t maxWavFrames(const util::CustomWavFormat& format);
+
 // Writes the header up to the data chunk's size: 44 bytes, or 68 for the extensible format,
 // with the format's fields as they are. Fails before writing anything when the frames would
 // not fit the 32-bit sizes of a WAV file.

@@ -1,6 +1,7 @@
 #include "app/formant.h"
 
 #include "app/dsp/convert.h"
+#include "app/dsp/frame_reader.h"
 #include "app/dsp/window.h"
 #include "app/fzero.h"
 #include "app/stream/stream_bundle.h"
@@ -40,9 +41,9 @@ Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
     analysed = std::move(*converted);
   }
   const double fa = std::min(format.SampleRate, kAnalysisRate);
-  const auto windowLength =
-      static_cast<int64_t>(kelmiro::util::roundHalfAway(setting.WindowWidthMSec / 1000 * fa));
-  auto window = dsp::CreateWindow(setting.WindowName, windowLength);
+  const auto windowLength = dsp::windowSamples(setting.WindowWidthMSec, fa);
+  if (!windowLength) return std::unexpected(windowLength.error());
+  auto window = dsp::CreateWindow(setting.WindowName, *windowLength);
   if (!window) return std::unexpected(window.error());
   auto shift = frameShift(setting.ShiftMSec, fa);
   if (!shift) return std::unexpected(shift.error());

@@ -39,7 +39,8 @@ struct KeyRange {
 };
 
 KeyRange keysOfSeconds(double startSec, double endSec, double fs, int64_t r) {
-  const int64_t b = roundToInt(startSec * fs), c = roundToInt(endSec * fs);
+  // Clamped: a time far past either end (1e308 s) still covers every frame on that side.
+  const int64_t b = roundFrames(startSec * fs), c = roundFrames(endSec * fs);
   return {(b - b % r) / r + 2, (c - c % r) / r + 1};
 }
 

@@ -7,6 +7,7 @@
 #include "app/mark/xk3.h"
 #include "app/util/file.h"
 #include "app/util/file_io.h"
+#include "app/util/path_text.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::app {
@@ -26,8 +27,10 @@ Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
                                         const std::vector<mark::MarkGroup>& groups) {
   auto format = formatOf(app, audioPath);
   if (!format) return std::unexpected(format.error());
+  const auto filePath = util::systemPath(markFilePath);
+  if (!filePath) return std::unexpected(filePath.error());
   // Opened before the extension is looked at: a missing file reports itself first.
-  auto file = util::File::openForReading(markFilePath);
+  auto file = util::File::openForReading(*filePath);
   if (!file) return std::unexpected(file.error());
 
   const auto extension = markFileExtension(markFilePath);
@@ -55,11 +58,13 @@ Result<std::string> WriteMarkFile(App& app, const std::vector<mark::Mark>& marks
                                   const std::string& audioPath, const std::string& markFilePath) {
   auto format = formatOf(app, audioPath);
   if (!format) return std::unexpected(format.error());
+  const auto filePath = util::systemPath(markFilePath);
+  if (!filePath) return std::unexpected(filePath.error());
   // Every field and label is converted before the file is truncated, so a label that Shift JIS
   // cannot hold does not cost the user the marks saved there before.
   auto bytes = mark::WriteMarkFileForXK3(groups, marks, *format);
   if (!bytes) return std::unexpected(bytes.error());
-  if (auto written = kelmiro::util::writeWholeFile(markFilePath, *bytes); !written) {
+  if (auto written = kelmiro::util::writeWholeFile(*filePath, *bytes); !written) {
     return std::unexpected(written.error());
   }
   return markFilePath;

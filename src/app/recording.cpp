@@ -11,6 +11,7 @@
 #include "app/edit_history.h"
 #include "app/recorder.h"
 #include "app/util/file.h"
+#include "app/util/path_text.h"
 #include "platform/disk_space.h"
 
 namespace kelmiro::app {
@@ -18,7 +19,7 @@ namespace {
 
 // workDir, or the Downloads folder in the user's home.
 Result<std::string> getWorkPath(const std::string& workDir) {
-  if (!workDir.empty()) return workDir;
+  if (!workDir.empty()) return util::systemPath(workDir);
   const auto home = util::homeFolder();
   if (!home) return std::unexpected(home.error());
   return (*home / "Downloads").string();

@@ -1,11 +1,10 @@
 #include "app/resample.h"
 
 #include <future>
-#include <limits>
 #include <mutex>
 
 #include "app/dsp/convert.h"
-#include "app/util/text_format.h"
+#include "app/format_limits.h"
 
 namespace kelmiro::app {
 namespace {
@@ -30,18 +29,12 @@ Status ConvertSamplingRate(App& app, const std::string& path, int64_t targetRate
   std::unique_lock lock(analysis.mutex);
 
   const util::CustomWavFormat& source = analysis.customWavFormat;
-  // The rate and the byte rate must fit the format record's (and the file header's) fields.
-  constexpr int64_t kFieldMax = std::numeric_limits<uint32_t>::max();
-  const int64_t byteRate = targetRate > 0 && targetRate <= kFieldMax
-                               ? targetRate * source.BitsPerSample / 8 * source.NumChannels
-                               : -1;
-  if (byteRate < 0 || byteRate > kFieldMax) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: sampling rate %d;", targetRate));
-  }
+  // Only a rate a file may be opened at: the analyses grow with it.
+  if (auto rate = checkSampleRate(targetRate); !rate) return rate;
   util::CustomWavFormat target = source;
   target.SampleRate = static_cast<uint32_t>(targetRate);
-  target.ByteRate = static_cast<uint32_t>(byteRate);
+  target.ByteRate =
+      static_cast<uint32_t>(targetRate * source.BitsPerSample / 8 * source.NumChannels);
   if (target.SampleRate == source.SampleRate) {
     analysis.customWavFormat = target;
     return {};

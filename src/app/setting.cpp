@@ -50,6 +50,7 @@ template <SettingRecord R>
 Status writeSetting(const R& setting) {
   const auto text = encodeSetting(setting);
   if (!text) return std::unexpected(text.error());
+  if (auto checked = checkSetting(setting); !checked) return checked;
   return kelmiro::util::writeWholeFile(getSettingFilePath(setting), *text);
 }
 

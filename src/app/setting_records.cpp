@@ -1,5 +1,6 @@
 #include "app/setting_records.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <limits>
@@ -16,11 +17,13 @@ using nlohmann::json;
 using Strings = std::vector<std::string>;
 using Value = std::variant<bool, int64_t, double, std::string, Strings>;
 
-// What the view's dialogs offer for a field: a closed range, or a list of choices.
+// What the view's dialogs offer for a field: a closed range, or a list of choices. A save takes
+// only these, and the values the analyses know beyond what the dialogs offer.
 struct Limits {
   std::optional<double> min;
   std::optional<double> max;
   std::vector<Value> choices;
+  std::vector<Value> alsoAccepted;
 };
 
 Limits range(double min, double max) {
@@ -102,7 +105,11 @@ std::vector<Field<SpectrogramSetting>> spectrogramFields(bool narrow) {
       {"minHz", &S::MinHz, 0, range(0, kMaxHz), "Hz"},
       {"powerRange", &S::PowerRange, 45.0, range(1, 200), "dB"},
       {"isPeakEnhancementEnabled", &S::IsPeakEnhancementEnabled, true},
-      {"colorType", &S::ColorType, 0, choices({int64_t{0}, int64_t{1}})},
+      // The banded colour map (2) is drawn but not offered.
+      {"colorType",
+       &S::ColorType,
+       0,
+       {.choices = {int64_t{0}, int64_t{1}}, .alsoAccepted = {int64_t{2}}}},
   };
 }
 
@@ -349,6 +356,51 @@ Status decodeValue(const json& value, std::string_view record, std::string_view 
   return {};
 }
 
+// A field's value as the range errors print it.
+std::string valueText(const Value& value) {
+  return std::visit(
+      [](const auto& v) -> std::string {
+        using T = std::decay_t<decltype(v)>;
+        if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, double>) {
+          return util::formatMessage(std::is_same_v<T, int64_t> ? "%d" : "%v", v);
+        } else if constexpr (std::is_same_v<T, std::string>) {
+          return v;
+        } else {
+          return json(v).dump();
+        }
+      },
+      value);
+}
+
+// Refuses a value outside its row's range or choices.
+template <class T>
+Status checkLimits(std::string_view key, const T& value, const Limits& limits) {
+  if constexpr (std::is_same_v<T, int64_t> || std::is_same_v<T, double>) {
+    const auto v = static_cast<double>(value);
+    if ((limits.min && !(v >= *limits.min)) || (limits.max && !(v <= *limits.max))) {
+      return fail(util::formatMessage("error: invalid value: %s %s; expected %v to %v;", key,
+                                      valueText(value), limits.min.value_or(-HUGE_VAL),
+                                      limits.max.value_or(HUGE_VAL)));
+    }
+  }
+  if constexpr (!std::is_same_v<T, bool>) {
+    const auto isOne = [&](const std::vector<Value>& values) {
+      return std::ranges::find(values, Value(value)) != values.end();
+    };
+    if (!limits.choices.empty() && !isOne(limits.choices) && !isOne(limits.alsoAccepted)) {
+      std::string offered;
+      for (const auto* values : {&limits.choices, &limits.alsoAccepted}) {
+        for (const auto& choice : *values) {
+          offered += (offered.empty() ? "" : ", ") + valueText(choice);
+        }
+      }
+      return fail(util::formatMessage("error: invalid value: %s %s; expected one of %s;", key,
+                                      valueText(value), offered));
+    }
+  }
+  return {};
+}
+
 json valueJson(const Value& value) {
   return std::visit([](const auto& v) { return json(v); }, value);
 }
@@ -370,6 +422,12 @@ json kindJson(const Kind<R>& kind) {
     if (!field.limits.choices.empty()) {
       row["choices"] = json::array();
       for (const auto& choice : field.limits.choices) row["choices"].push_back(valueJson(choice));
+    }
+    if (!field.limits.alsoAccepted.empty()) {
+      row["alsoAccepted"] = json::array();
+      for (const auto& value : field.limits.alsoAccepted) {
+        row["alsoAccepted"].push_back(valueJson(value));
+      }
     }
     if (!field.unit.empty()) row["unit"] = field.unit;
     fields.push_back(std::move(row));
@@ -458,6 +516,17 @@ Status decodeSetting(const json& object, R& into) {
   return {};
 }
 
+template <SettingRecord R>
+Status checkSetting(const R& setting) {
+  for (const auto& field : kindOf(setting).fields) {
+    const auto checked = std::visit(
+        [&](auto member) { return checkLimits(field.key, setting.*member, field.limits); },
+        field.member);
+    if (!checked) return checked;
+  }
+  return {};
+}
+
 namespace {
 
 template <class R>
@@ -489,6 +558,7 @@ json settingTable() {
   template std::string_view settingFileName<R>(const R&);  \
   template Result<std::string> encodeSetting<R>(const R&); \
   template Status decodeSetting<R>(const json&, R&);       \
+  template Status checkSetting<R>(const R&);               \
   void to_json(json& out, const R& in) {                   \
     out = recordJson(in);                                  \
   }                                                        \

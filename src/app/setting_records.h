@@ -143,8 +143,15 @@ Result<std::string> encodeSetting(const R& setting);
 template <SettingRecord R>
 Status decodeSetting(const nlohmann::json& object, R& into);
 
-// Every kind of setting with its file, and per field its key, type, default, range and unit:
-// what the page builds its defaults and option dialogs from.
+// Refuses a value outside the range or the choices its field's row offers, naming the field:
+// "error: invalid value: fftPoints 3; expected one of 512, 1024, 2048, 4096;". Reading a file
+// does not check: a file holding {} reads as zeros, and the view then saves its own values.
+template <SettingRecord R>
+Status checkSetting(const R& setting);
+
+// Every kind of setting with its file, and per field its key, type, default, range ("min",
+// "max") or "choices", and unit: what the page builds its defaults and option dialogs from. A
+// field may list "alsoAccepted" values that a save takes but the dialogs do not offer.
 nlohmann::json settingTable();
 
 // JSON conversions for the bound operations' arguments and results. from_json throws

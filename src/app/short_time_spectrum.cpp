@@ -59,6 +59,8 @@ Result<std::vector<int16_t>> STSCalculator::Process(int64_t frame) {
     samples = &**channel;
   }
   if (samples->GetLen() < frame) return fail("error: out of bounds access");
+  // The view asks for frames from 0; further left the window's start would leave 64 bits.
+  if (frame < 0) return fail(formatMessage("error: invalid value: frame %d;", frame));
   const auto result =
       dsp::CalcSpectrumAndCepstrum(*samples, WindowData, Re, frame - WindowWidthSamp / 2, Fs,
                                    QuefrencyWidthMSec, PreEmphasis, Im, FFTPoints, ShowEnvelope);
@@ -83,8 +85,9 @@ Status InitSTSCalculator(App& app, const std::string& key, int64_t width, int64_
   {
     std::shared_lock lock(analysis.mutex);
     const double fs = analysis.customWavFormat.SampleRate;
-    auto window = dsp::CreateWindow(analysisSetting.WindowName,
-                                    roundFrames(analysisSetting.WindowWidthMSec / 1000 * fs));
+    const auto windowLength = dsp::windowSamples(analysisSetting.WindowWidthMSec, fs);
+    if (!windowLength) return std::unexpected(windowLength.error());
+    auto window = dsp::CreateWindow(analysisSetting.WindowName, *windowLength);
     if (!window) return std::unexpected(window.error());
     auto track = getTrackSamples(analysis, pan);
     if (!track) return std::unexpected(track.error());

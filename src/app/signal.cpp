@@ -2,6 +2,7 @@
 
 #include "app/dsp/signal.h"
 #include "app/edit_history.h"
+#include "app/encoder.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::app {
@@ -16,8 +17,14 @@ Status GenerateSignal(App& app, const std::string& key, int64_t startFrm, int64_
   if (auto checked = checkRange(*target, startFrm, endFrm, kSampleRangeMessage); !checked) {
     return checked;
   }
-  // A negative length has no signal to make, and would make the entry undo the wrong frames.
-  if (!(durationMSec >= 0)) {
+  const util::CustomWavFormat& format = (*record)->customWavFormat;
+  const double fs = format.SampleRate;
+  // A negative length has no signal to make, and would make the entry undo the wrong frames; a
+  // file longer than a WAV file can hold could not be saved (and 1e308 ms cannot be allocated).
+  const auto kept =
+      static_cast<double>((*record)->leftCh->allSamps->GetLen() - (endFrm - startFrm));
+  if (!(durationMSec >= 0) ||
+      !(durationMSec * fs / 1000 <= static_cast<double>(maxWavFrames(format)) - kept)) {
     return fail(
         kelmiro::util::formatMessage("error: invalid value: duration %v msec;", durationMSec));
   }
@@ -27,8 +34,6 @@ Status GenerateSignal(App& app, const std::string& key, int64_t startFrm, int64_
     return fail(
         kelmiro::util::formatMessage("error: invalid value: frequency %v Hz;", frequencyHz));
   }
-  const util::CustomWavFormat& format = (*record)->customWavFormat;
-  const double fs = format.SampleRate;
   const int64_t count = roundFrames(durationMSec * fs / 1000);
   auto signal = dsp::CalcSignal(format.IsFloatAudio(), static_cast<int>(format.InternalBits), count,
                                 wave, fs, frequencyHz, amplitudeDb);

@@ -13,7 +13,8 @@ namespace kelmiro::app {
 // "saw" at frequencyHz with a peak of amplitudeDb (90.31 dB is full scale, 20 log10 32768), or a
 // pause for "pose" and any other kind. An empty range inserts the signal. A bad range fails with
 // "error: invalid value: start %v sample; end %v sample;" or "error: out of bounds access", a
-// negative duration with "error: invalid value: duration %v msec;", a periodic wave whose
+// negative duration, or one that would make the file longer than a WAV file holds, with
+// "error: invalid value: duration %v msec;", a periodic wave whose
 // frequency is not above 0 with "error: invalid value: frequency %v Hz;".
 Status GenerateSignal(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
                       double durationMSec, double amplitudeDb, double frequencyHz,

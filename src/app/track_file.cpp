@@ -16,6 +16,7 @@
 #include "app/stream/stream_bundle.h"
 #include "app/util/file.h"
 #include "app/util/file_io.h"
+#include "app/util/path_text.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::app {
@@ -39,7 +40,9 @@ std::string_view trim(std::string_view text) {
 }
 
 Result<TextLines> readTextLines(const std::string& textPath) {
-  auto file = util::File::openForReading(textPath);
+  const auto filePath = util::systemPath(textPath);
+  if (!filePath) return std::unexpected(filePath.error());
+  auto file = util::File::openForReading(*filePath);
   if (!file) return std::unexpected(file.error());
   mark::ByteReader reader(*file);
   TextLines out;
@@ -145,6 +148,8 @@ std::string writeFormants(int64_t count, const dsp::FormantCache& cache, double 
 template <class Text>
 Status exportTrack(App& app, const std::string& path, const std::string& textPath, int pan,
                    Text&& text) {
+  const auto filePath = util::systemPath(textPath);
+  if (!filePath) return std::unexpected(filePath.error());
   auto track = openAnalysedTrack(app, path, pan);
   if (!track) return std::unexpected(track.error());
   Result<std::string> written;
@@ -153,7 +158,7 @@ Status exportTrack(App& app, const std::string& path, const std::string& textPat
     written = text(*track);
   }
   if (!written) return std::unexpected(written.error());
-  return kelmiro::util::writeWholeFile(textPath, *written);
+  return kelmiro::util::writeWholeFile(*filePath, *written);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 #include <limits>
 #include <shared_mutex>
 
+#include "app/util/json_number.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::app {
@@ -164,14 +165,45 @@ void to_json(nlohmann::json& out, const WaveformCalculateParams& params) {
          {"height", params.Height}, {"isLeft", params.IsLeft}};
 }
 
-void from_json(const nlohmann::json& in, WaveformCalculateParams& params) {
-  params = {};
-  params.Path = in.value("path", std::string());
-  params.StartPx = in.value("startPx", int64_t{0});
-  params.EndPx = in.value("endPx", int64_t{0});
-  params.TotalWidth = in.value("totalWidth", int64_t{0});
-  params.Height = in.value("height", int64_t{0});
-  params.IsLeft = in.value("isLeft", false);
+Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::json& body) {
+  if (!body.is_object()) return fail("error: invalid request: not a JSON object");
+  WaveformCalculateParams params;
+  Status read;
+  auto field = [&](const char* key, auto& into) {
+    if (!read) return;
+    const auto found = body.find(key);
+    if (found == body.end()) {
+      read = fail(kelmiro::util::formatMessage("error: invalid request: key %s is missing", key));
+      return;
+    }
+    using T = std::remove_reference_t<decltype(into)>;
+    if constexpr (std::is_same_v<T, int64_t>) {
+      auto number = util::numberOf<int64_t>(*found, key);
+      if (!number) {
+        read = std::unexpected(number.error());
+      } else {
+        into = *number;
+      }
+    } else {
+      const bool fits = std::is_same_v<T, bool> ? found->is_boolean() : found->is_string();
+      if (!fits) {
+        read = fail(kelmiro::util::formatMessage(
+            "error: invalid value: %s %s; expected a %s;", key,
+            found->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+            std::is_same_v<T, bool> ? "bool" : "string"));
+      } else {
+        into = found->get<T>();
+      }
+    }
+  };
+  field("path", params.Path);
+  field("startPx", params.StartPx);
+  field("endPx", params.EndPx);
+  field("totalWidth", params.TotalWidth);
+  field("height", params.Height);
+  field("isLeft", params.IsLeft);
+  if (!read) return std::unexpected(read.error());
+  return params;
 }
 
 WaveformCalculateParams CreateWaveformCalculateParams(App&, const std::string& path,
@@ -257,23 +289,24 @@ Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculate
 }
 
 void SetWaveformRoute(shell::Router& router, App& app) {
-  router.post("/waveform",
-              [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
-                const auto body = nlohmann::json::parse(request.body, nullptr, false);
-                if (!body.is_object()) {
-                  response.setError(500, "error: invalid request: not a JSON object");
-                  return;
-                }
-                const auto points = getWaveformCoords(app, body.get<WaveformCalculateParams>());
-                if (!points) {
-                  response.setError(500, points.error().text);
-                  return;
-                }
-                response.contentType = "application/octet-stream";
-                response.headers["X-Coord-Size"] = "2";
-                response.headers["X-Array-Type"] = "int16";
-                response.body = pointBytes(*points);
-              });
+  router.post(
+      "/waveform", [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
+        const auto params =
+            parseWaveformCalculateParams(nlohmann::json::parse(request.body, nullptr, false));
+        if (!params) {
+          response.setError(500, params.error().text);
+          return;
+        }
+        const auto points = getWaveformCoords(app, *params);
+        if (!points) {
+          response.setError(500, points.error().text);
+          return;
+        }
+        response.contentType = "application/octet-stream";
+        response.headers["X-Coord-Size"] = "2";
+        response.headers["X-Array-Type"] = "int16";
+        response.body = pointBytes(*points);
+      });
 }
 
 }  // namespace kelmiro::app

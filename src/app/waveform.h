@@ -23,10 +23,11 @@ struct WaveformCalculateParams {
   bool IsLeft = false;
 };
 
-// JSON keys "path", "startPx", "endPx", "totalWidth", "height", "isLeft"; missing keys keep
-// their zero values.
+// JSON keys "path", "startPx", "endPx", "totalWidth", "height", "isLeft".
 void to_json(nlohmann::json& out, const WaveformCalculateParams& params);
-void from_json(const nlohmann::json& in, WaveformCalculateParams& params);
+// The request from a JSON body: every key present, with a value of the field's type; an integer
+// that is not a whole number in the 64-bit range is refused, not cut.
+Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::json& body);
 
 // Bound operation: the request record the view posts to the waveform route.
 WaveformCalculateParams CreateWaveformCalculateParams(App& app, const std::string& path,

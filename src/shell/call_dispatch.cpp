@@ -32,8 +32,15 @@ CallReply dispatchCall(app::App& app, const std::string& name, const std::string
   try {
     result = operation->second(app, args);
   } catch (const nlohmann::json::exception& wrongType) {
-    // An argument of the wrong type: the page's mistake, so a rejected call.
-    return rejected(std::string("error: invalid argument: ") + wrongType.what());
+    // An argument of the wrong type: the page's mistake, so a rejected call. The library's
+    // "[json.exception.type_error.302] " goes; a record's own check already reads as an error.
+    std::string_view reason = wrongType.what();
+    if (const auto end = reason.find("] "); reason.starts_with('[') && end != reason.npos) {
+      reason.remove_prefix(end + 2);
+    }
+    return rejected(reason.starts_with("error: ")
+                        ? std::string(reason)
+                        : "error: invalid argument: " + std::string(reason));
   }
   if (!result) return rejected(result.error().text);
   return {200, std::move(*result)};

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "app/util/file.h"
+#include "app/util/path_text.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::shell {
@@ -22,26 +23,32 @@ struct Entry {
 }  // namespace
 
 Result<nlohmann::json> listFolder(const std::string& path) {
-  std::error_code error;
-  fs::path folder = path.empty() ? app::util::homeFolder().value_or("/") : fs::path(path);
-  folder = fs::absolute(folder, error).lexically_normal();
+  fs::path folder = app::util::homeFolder().value_or("/");
+  if (!path.empty()) {
+    auto given = app::util::systemPath(path);
+    if (!given) return std::unexpected(given.error());
+    folder = *given;
+  }
+  folder = folder.lexically_normal();
   if (folder.has_filename() == false && folder != folder.root_path()) {
     folder = folder.parent_path();  // "a/b/" → "a/b"
   }
 
+  const std::string folderText = app::util::pathText(folder.string());
   std::vector<Entry> entries;
+  std::error_code error;
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
   if (error) {
     return fail(
-        util::formatMessage("error: cannot read folder %s: %s", folder.string(), error.message()));
+        util::formatMessage("error: cannot read folder %s: %s", folderText, error.message()));
   }
   for (; it != fs::directory_iterator(); it.increment(error)) {
     if (error) {
-      return fail(util::formatMessage("error: cannot read folder %s: %s", folder.string(),
-                                      error.message()));
+      return fail(
+          util::formatMessage("error: cannot read folder %s: %s", folderText, error.message()));
     }
     std::error_code ignored;
-    Entry entry{it->path().filename().string()};
+    Entry entry{app::util::pathText(it->path().filename().string())};
     entry.isDir = it->is_directory(ignored);  // follows links, as a file dialog does
     if (!entry.isDir) {
       const auto size = it->file_size(ignored);
@@ -60,9 +67,10 @@ Result<nlohmann::json> listFolder(const std::string& path) {
         {{"name", entry.name}, {"kind", entry.isDir ? "dir" : "file"}, {"size", entry.size}});
   }
   const fs::path parent = folder.parent_path();
-  return nlohmann::json{{"path", folder.string()},
-                        {"parent", parent == folder ? std::string() : parent.string()},
-                        {"entries", std::move(list)}};
+  return nlohmann::json{
+      {"path", folderText},
+      {"parent", parent == folder ? std::string() : app::util::pathText(parent.string())},
+      {"entries", std::move(list)}};
 }
 
 }  // namespace kelmiro::shell

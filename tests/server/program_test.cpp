@@ -10,6 +10,7 @@
 #include <httplib.h>
 
 #include <chrono>
+#include <filesystem>
 #include <optional>
 #include <string>
 #include <vector>
@@ -122,8 +123,10 @@ TEST(Program, StartsServesItsStartupFilesAndKeepsTheTokenOutOfTheLog) {
   ASSERT_TRUE(listening);
   const int port = portOf(*listening);
 
+  // Made absolute against the working folder, which the page's paths never refer to.
+  const auto here = std::filesystem::current_path();
   EXPECT_EQ(call(port, token, "PopStartupWavs", json::array()),
-            json::array({"first.wav", "second.wav"}));
+            json::array({(here / "first.wav").string(), (here / "second.wav").string()}));
   EXPECT_EQ(call(port, token, "PopStartupWavs", json::array()), json::array());
   EXPECT_EQ(call(port, token, "GetAppInfo", json::array())["productVersion"], "9.2.0");
 

@@ -37,12 +37,13 @@ TEST_F(SettingCalls, SettingsRoundTripThroughTheirFiles) {
 
   // The page's keys in any order; the file keeps the table's order and the shortest floats.
   const json wide = json::parse(R"({"colorType":2,"windowName":"BLACKMAN","fftPoints":512,
-      "isNarrow":false,"windowWidthMSec":5.0,"preEmphasis":0.97,"maxHz":8000})");
+      "isNarrow":false,"windowWidthMSec":5.0,"preEmphasis":0.97,"maxHz":8000,"shiftMSec":2.5,
+      "powerRange":50,"minHz":0})");
   ASSERT_EQ(server_.call("SaveSpectrogramSettingToFile", json::array({wide})).status, 200);
   EXPECT_FALSE(std::filesystem::exists(file("narrow-spectrogram.json")));
   EXPECT_EQ(readFileBytes(file("wide-spectrogram.json")),
             R"({"isNarrow":false,"windowWidthMSec":5,"fftPoints":512,"windowName":"BLACKMAN",)"
-            R"("shiftMSec":0,"preEmphasis":0.97,"maxHz":8000,"minHz":0,"powerRange":0,)"
+            R"("shiftMSec":2.5,"preEmphasis":0.97,"maxHz":8000,"minHz":0,"powerRange":50,)"
             R"("isPeakEnhancementEnabled":false,"colorType":2})");
   const auto back = server_.call("GetSpectrogramSettingFromFile", json::array({false}));
   EXPECT_EQ(back.json["windowName"], "BLACKMAN");

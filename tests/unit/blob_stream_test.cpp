@@ -118,7 +118,9 @@ TEST(BlobStream, TimeScalesEachChannelAndHoldsTheRightsLastValueWhereItIsShorter
   // A blob whose size no WAV header can state is refused before it is built.
   const auto tooLong =
       BlobStream().UpdateBlob(left.get(), right.get(), format(2, 16000), true, 0, 48000, 1e-5);
-  EXPECT_EQ(tooLong.error().text, "error: invalid value: blob of 19200000044 bytes;");
+  EXPECT_EQ(tooLong.error().text,
+            "error: invalid value: speed 1e-05; frames 48000; a blob of more than 2147483655 "
+            "bytes;");
 }
 
 TEST(BlobStream, HandsEachBlobOutOnceAndForgetsEverythingOnClear) {

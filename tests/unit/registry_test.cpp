@@ -91,8 +91,9 @@ TEST_F(Registry, RefusesFilesItCannotOpenAndKeepsNothing) {
        "音源フォーマットの読み込みに失敗しました。"},
       {extensibleShort, "invalid AudioFormatExtensible",
        "音源フォーマットの読み込みに失敗しました。"},
-      {threeChannels, nullptr, "サラウンドサウンドはサポート対象外です。"},
-      {doubles, nullptr, "64 bit はサポート対象外です。"},
+      {threeChannels, "error: invalid value: channels 3;",
+       "サラウンドサウンドはサポート対象外です。"},
+      {doubles, "error: invalid value: bits per sample 64;", "64 bit はサポート対象外です。"},
       {noData, "Data chunk is not found", "音源データのデコードに失敗しました。"},
       {blockAlignZero, "error: invalid value: block align 0;",
        "音源データのデコードに失敗しました。"},
@@ -124,9 +125,6 @@ TEST_F(Registry, RefusesFilesItCannotOpenAndKeepsNothing) {
     EXPECT_EQ(GetNumOfFrames(app, c.path).error().text, "error: audio does not exist");
     EXPECT_EQ(openFileDescriptors(), descriptors);
   }
-  // The refused formats still come back to the view.
-  EXPECT_EQ(AddAnalysis(app, threeChannels)->NumChannels, 3);
-  EXPECT_EQ(AddAnalysis(app, doubles)->BitsPerSample, 64);
 }
 
 TEST_F(Registry, NamesNewFilesAfterTheLargestUntitledNumber) {
@@ -142,19 +140,19 @@ TEST_F(Registry, NamesNewFilesAfterTheLargestUntitledNumber) {
 }
 
 TEST_F(Registry, NewEmptyFilesHaveBothChannelsAndNoFrames) {
-  const auto key = AddEmptyAudio(app, 24, 48000, 2);
+  const auto key = AddEmptyAudio(app, 32, 48000, 2);
   ASSERT_TRUE(key.has_value());
   EXPECT_EQ(*GetNumOfFrames(app, *key), 0);
   const auto made = record(*key);
-  EXPECT_EQ(made->customWavFormat, (util::CustomWavFormat{.InternalBits = 24,
+  EXPECT_EQ(made->customWavFormat, (util::CustomWavFormat{.InternalBits = 32,
                                                           .AudioFormat = 1,
                                                           .NumChannels = 2,
                                                           .SampleRate = 48000,
-                                                          .ByteRate = 288000,
-                                                          .BlockAlign = 6,
-                                                          .BitsPerSample = 24}));
+                                                          .ByteRate = 384000,
+                                                          .BlockAlign = 8,
+                                                          .BitsPerSample = 32}));
   ASSERT_TRUE(made->rightCh);
-  EXPECT_EQ(made->leftCh->allSamps->GetBits(), 24);
+  EXPECT_EQ(made->leftCh->allSamps->GetBits(), 32);
   EXPECT_FALSE(made->rightCh->allSamps->IsFloat());
 
   const auto mono = AddEmptyAudio(app, 8, 11025, 1);
@@ -162,8 +160,10 @@ TEST_F(Registry, NewEmptyFilesHaveBothChannelsAndNoFrames) {
   EXPECT_EQ(record(*mono)->customWavFormat.BlockAlign, 1);
 
   const auto keys = app.keys();
-  EXPECT_EQ(AddEmptyAudio(app, 12, 8000, 1).error().text, "unsupported format");
-  EXPECT_EQ(AddEmptyAudio(app, 1 << 30, 8000, 2).error().text, "unsupported format");
+  EXPECT_EQ(AddEmptyAudio(app, 12, 8000, 1).error().text,
+            "error: invalid value: bits 12; sampling rate 8000; channels 1;");
+  EXPECT_EQ(AddEmptyAudio(app, 1 << 30, 8000, 2).error().text,
+            "error: invalid value: bits 1073741824; sampling rate 8000; channels 2;");
   EXPECT_EQ(app.keys(), keys);
 }
 

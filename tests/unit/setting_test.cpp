@@ -104,11 +104,19 @@ TEST_F(SettingFiles, ReadingKeepsAbsentFieldsZeroAndDropsUnknownKeysAtTheNextSav
   auto read = GetFZeroSettingFromFile(app);
   ASSERT_TRUE(read) << read.error().text;
   EXPECT_EQ(*read, (FZeroSetting{.AnaMaxHz = 500, .Colors = {"a"}}));
+  // The zeros are outside the table's ranges: a save takes only what the view would offer.
+  EXPECT_EQ(SaveFZeroSettingToFile(app, *read).error().text,
+            "error: invalid value: anaMinHz 0; expected 10 to 2000;");
+
+  put("fzero.json", R"({"anaMinHz":85,"anaMaxHz":500,"shiftMSec":10,"newerKey":1,"dataLevel":50,)"
+                    R"("dispMinHz":60,"dispMaxHz":1000,"colors":["a"],"backgoundSPCType":-1})");
+  read = GetFZeroSettingFromFile(app);
+  ASSERT_TRUE(read) << read.error().text;
   ASSERT_TRUE(SaveFZeroSettingToFile(app, *read));
   EXPECT_EQ(readFileBytes(file("fzero.json")),
-            R"({"anaMinHz":0,"anaMaxHz":500,"shiftMSec":0,"dataLevel":0,"dispMinHz":0,)"
-            R"("dispMaxHz":0,"isLogScale":false,"showVoice":false,"showUNVoice":false,)"
-            R"("colors":["a"],"backgoundSPCType":0})");
+            R"({"anaMinHz":85,"anaMaxHz":500,"shiftMSec":10,"dataLevel":50,"dispMinHz":60,)"
+            R"("dispMaxHz":1000,"isLogScale":false,"showVoice":false,"showUNVoice":false,)"
+            R"("colors":["a"],"backgoundSPCType":-1})");
 }
 
 TEST_F(SettingFiles, AValueOfTheWrongKindOrBrokenJsonFailsTheRead) {

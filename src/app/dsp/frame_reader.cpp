@@ -102,8 +102,17 @@ Result<int64_t> shiftSamples(double shiftMSec, double fs) {
   return shift;
 }
 
+Result<int64_t> windowSamples(double windowWidthMSec, double fs) {
+  const double samples = kelmiro::util::roundHalfAway(windowWidthMSec / 1000 * fs);
+  if (!(samples <= static_cast<double>(kMaxWindowSamples))) {
+    return fail(
+        kelmiro::util::formatMessage("error: invalid value: windowWidthMSec %v;", windowWidthMSec));
+  }
+  return roundFrames(samples);
+}
+
 bool isTransformSize(int64_t n) {
-  return n >= 2 && n <= (int64_t{1} << 30) && std::has_single_bit(static_cast<uint64_t>(n));
+  return n >= 2 && n <= kMaxTransformSize && std::has_single_bit(static_cast<uint64_t>(n));
 }
 
 }  // namespace kelmiro::app::dsp

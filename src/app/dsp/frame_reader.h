@@ -66,7 +66,17 @@ Status forEachPart(int64_t count, int64_t minPerPart,
 // (or less) cannot advance and is refused.
 Result<int64_t> shiftSamples(double shiftMSec, double fs);
 
-// Whether n is a transform size the kernel's FFT computes: a power of two from 2 to 2^30.
+// The longest analysis window and the largest transform: far beyond what the settings offer
+// (1000 ms, 8192 points), and small enough that their work lists are always allocated.
+inline constexpr int64_t kMaxWindowSamples = int64_t{1} << 24;
+inline constexpr int64_t kMaxTransformSize = int64_t{1} << 16;
+
+// Round(ms / 1000 * fs) samples of an analysis window. A window beyond kMaxWindowSamples (or a
+// width so large that it has no sample count) is refused naming the width; a window too short
+// for its function is left to CreateWindow to refuse.
+Result<int64_t> windowSamples(double windowWidthMSec, double fs);
+
+// Whether n is a transform size of the analyses: a power of two from 2 to kMaxTransformSize.
 bool isTransformSize(int64_t n);
 
 }  // namespace kelmiro::app::dsp

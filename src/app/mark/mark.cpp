@@ -3,6 +3,8 @@
 #include <cstdint>
 #include <type_traits>
 
+#include "app/util/json_number.h"
+
 namespace kelmiro::app::mark {
 namespace {
 
@@ -12,17 +14,11 @@ const nlohmann::json::object_t& asObject(const nlohmann::json& j) {
   return j.get_ref<const nlohmann::json::object_t&>();
 }
 
-// A whole number only: nlohmann would truncate 1.5 to 1, and converting a float beyond the
-// 64-bit range is undefined.
-void getInteger(const nlohmann::json& value, int64_t& field) {
-  const bool fits =
-      value.is_number_integer() &&
-      (!value.is_number_unsigned() || value.get<uint64_t>() <= static_cast<uint64_t>(INT64_MAX));
-  if (!fits) {
-    throw nlohmann::json::type_error::create(
-        302, "type must be an integer in the signed 64-bit range, but is " + value.dump(), &value);
-  }
-  field = value.get<int64_t>();
+// A whole number in the 64-bit range only: nlohmann would truncate 1.5 to 1.
+void getInteger(const nlohmann::json& value, const char* key, int64_t& field) {
+  auto number = util::numberOf<int64_t>(value, key);
+  if (!number) throw nlohmann::json::type_error::create(302, number.error().text, &value);
+  field = *number;
 }
 
 template <class T>
@@ -30,7 +26,7 @@ void readOptional(const nlohmann::json::object_t& object, const char* key, T& fi
   const auto found = object.find(key);
   if (found == object.end()) return;
   if constexpr (std::is_same_v<T, int64_t>) {
-    getInteger(found->second, field);
+    getInteger(found->second, key, field);
   } else {
     found->second.get_to(field);
   }

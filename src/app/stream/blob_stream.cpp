@@ -115,8 +115,8 @@ Result<std::string> BlobStream::UpdateBlob(const samples::SamplesInterface* left
   if (speed > 0 && static_cast<double>(end - start) / speed * static_cast<double>(channels) * 2 >
                        static_cast<double>(kMaxDataBytes)) {
     return fail(kelmiro::util::formatMessage(
-        "error: invalid value: blob of %d bytes;",
-        static_cast<double>(end - start) / speed * static_cast<double>(channels) * 2 + 44));
+        "error: invalid value: speed %v; frames %d; a blob of more than %d bytes;", speed,
+        end - start, kMaxDataBytes + 44));
   }
 
   auto leftValues = dsp::ConvertForTCM(values16(*left, start, end), speed, format);

@@ -77,23 +77,28 @@ Status checkOpen(const Converter& converter) {
 
 }  // namespace
 
+size_t utf8SequenceAt(std::string_view bytes, size_t at) {
+  const auto lead = static_cast<unsigned char>(bytes[at]);
+  const size_t length = sequenceLength(lead);
+  if (length == 0 || at + length > bytes.size()) return 0;
+  for (size_t k = 1; k < length; ++k) {
+    if ((static_cast<unsigned char>(bytes[at + k]) & 0xC0) != 0x80) return 0;
+  }
+  if (length >= 3) {
+    // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
+    const auto second = static_cast<unsigned char>(bytes[at + 1]);
+    if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
+        (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
+      return 0;
+    }
+  }
+  return length;
+}
+
 bool isValidUtf8(std::string_view bytes) {
-  size_t i = 0;
-  while (i < bytes.size()) {
-    const auto lead = static_cast<unsigned char>(bytes[i]);
-    const size_t length = sequenceLength(lead);
-    if (length == 0 || i + length > bytes.size()) return false;
-    for (size_t k = 1; k < length; ++k) {
-      if ((static_cast<unsigned char>(bytes[i + k]) & 0xC0) != 0x80) return false;
-    }
-    if (length >= 3) {
-      // The second byte's range excludes overlong forms, surrogates and values past U+10FFFF.
-      const auto second = static_cast<unsigned char>(bytes[i + 1]);
-      if ((lead == 0xE0 && second < 0xA0) || (lead == 0xED && second > 0x9F) ||
-          (lead == 0xF0 && second < 0x90) || (lead == 0xF4 && second > 0x8F)) {
-        return false;
-      }
-    }
+  for (size_t i = 0; i < bytes.size();) {
+    const size_t length = utf8SequenceAt(bytes, i);
+    if (length == 0) return false;
     i += length;
   }
   return true;

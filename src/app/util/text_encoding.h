@@ -1,5 +1,6 @@
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
@@ -14,6 +15,8 @@ namespace kelmiro::app::util {
 // Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values above
 // U+10FFFF).
 bool isValidUtf8(std::string_view bytes);
+// The length of the well-formed UTF-8 sequence that starts at byte `at`; 0 when none does.
+size_t utf8SequenceAt(std::string_view bytes, size_t at);
 
 // The bytes as text: unchanged when they are valid UTF-8, otherwise decoded from Shift JIS.
 // Bytes that are neither fail with an error naming the offset of the first bad byte.
