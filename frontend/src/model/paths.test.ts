@@ -1,5 +1,5 @@
 import { describe, expect, it } from 'vitest';
-import { baseNameOf, fileNameOf, folderOf, joinPath, withExtension } from './paths';
+import { baseNameOf, fileNameOf, folderOf, joinPath, shownPath, withExtension } from './paths';
 
 describe('names derived from a path', () => {
   it.each([
@@ -25,5 +25,13 @@ describe('names derived from a path', () => {
     expect(folderOf(path)).toBe(folder);
     expect(withExtension(path, '.xk3')).toBe(sibling);
     expect(baseNameOf(path)).toBe(base);
+  });
+});
+
+describe('paths shown to the user', () => {
+  it('shows each escaped byte as a replacement character and keeps the rest', () => {
+    expect(shownPath('/home/u/caf\u0000e9.wav')).toBe('/home/u/caf\uFFFD.wav');
+    expect(shownPath('/raw\u0000ff\u0000fe/音声.wav')).toBe('/raw\uFFFD\uFFFD/音声.wav');
+    expect(shownPath('/home/u/a.wav')).toBe('/home/u/a.wav');
   });
 });

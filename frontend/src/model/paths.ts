@@ -1,5 +1,7 @@
 // Paths as the back end gives them (absolute, "/" between folders), and the names the view
-// derives from them.
+// derives from them. A byte of a file name that is not UTF-8 comes as a NUL and two hex digits
+// (the back end's text form of paths): the path keeps it as it is, and only the text shown to
+// the user replaces it.
 
 export function joinPath(folder: string, name: string): string {
   if (name.startsWith('/')) return name;
@@ -32,4 +34,9 @@ export function baseNameOf(path: string): string {
   const name = fileNameOf(path);
   const dot = name.lastIndexOf('.');
   return dot > 0 ? name.slice(0, dot) : name;
+}
+
+// A path or name as the user reads it: each byte that is not UTF-8 shown as U+FFFD.
+export function shownPath(path: string): string {
+  return path.replace(/\0[0-9a-f]{2}/g, '\uFFFD');
 }

@@ -1,7 +1,7 @@
 // The state of one open file (one tab): the one place that holds it. Components draw it and
 // commands change it; nothing keeps a second copy.
 import type { CustomWavFormat, Pan } from '../api/records';
-import { fileNameOf } from './paths';
+import { fileNameOf, shownPath } from './paths';
 import { TabMarks } from './marks.svelte';
 
 // The virtual width of a newly opened file.
@@ -48,8 +48,9 @@ export class TabState {
     this.frameCount = frameCount;
   }
 
+  // The file's name as the user reads it.
   get name(): string {
-    return fileNameOf(this.path);
+    return shownPath(fileNameOf(this.path));
   }
 
   get sampleRate(): number {
