@@ -157,6 +157,17 @@ test('a text label file and an XK2 file are opened as mark files', async ({ app,
   await expect(row(app, 2400).getByLabel('グループ')).toHaveValue('2');
   await shot(app, 'text-labels');
 
+  // Saving writes XK3, so it goes to a new name and the label file keeps its text.
+  const labels = readFileSync(join(kelmiro.home, 'voice.txt'));
+  await app.keyboard.press('Alt+s');
+  const save = app.getByRole('dialog');
+  await expect(save.getByRole('heading')).toHaveText('マークファイルに名前をつけて保存する');
+  await expect(save.getByLabel('ファイル名')).toHaveValue('voice');
+  await app.keyboard.press('Enter');
+  await expect(manager(app).locator('h2')).toContainText('voice.xk3');
+  expect(readFileSync(join(kelmiro.home, 'voice.txt')).equals(labels)).toBe(true);
+  expect(existsSync(join(kelmiro.home, 'voice.xk3'))).toBe(true);
+
   await openMarkFile(app, 'voice.xk2', 'XK2 (*.xk2)');
   await expect.poll(() => rowFrames(app)).toEqual([500]);
   await expect(row(app, 500).locator('.label')).toHaveText('LA');

@@ -104,6 +104,26 @@ describe('mark files', () => {
     expect(tab.marks.filePath).toBe('/tmp/other.xk3');
   });
 
+  // Only XK3 is written: saving in place would put XK3 bytes into the text or XK2 file.
+  it.each([
+    ['text labels', '/data/take.txt'],
+    ['an XK2 file', '/data/take.xk2'],
+    ['a text file without extension', '/data/take'],
+  ])('saves marks read from %s under a name it asks for, never over their file', async (_, from) => {
+    const fake = fakeContext({ ShowSavePathDialog: () => '/data/take.xk3', WriteMarkFile: (...a) => a[3] });
+    const tab = withTab(fake);
+    tab.marks.load({ MarkGroups: [], Marks: [mark(1)] }, from);
+    tab.marks.add(mark(2));
+    await markCommands.saveMarkFile(fake.ctx);
+    expect(fake.calls[0]).toEqual({
+      name: 'ShowSavePathDialog',
+      args: ['/data', 'take', 'マークファイルに名前をつけて保存する', '.xk3'],
+    });
+    expect(fake.calls[1]!.args[3]).toBe('/data/take.xk3');
+    expect(tab.marks.filePath).toBe('/data/take.xk3');
+    expect(tab.marks.unsaved).toBe(false);
+  });
+
   it('opens a mark file after the unsaved-marks question, with its title and filters, and keeps the marks on failure', async () => {
     let read: () => unknown = () => ({ MarkGroups: [{ isVisible: true, label: 'G', colorID: 2 }], Marks: [mark(7, { label: 'x' })] });
     const fake = fakeContext(

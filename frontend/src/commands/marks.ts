@@ -71,10 +71,15 @@ async function writeMarks(ctx: Context, tab: TabState, path: string): Promise<bo
   return true;
 }
 
+// Marks are only ever written as XK3. A list read from another format (text labels, XK2, XMK)
+// is saved under a name asked for, so that the file it came from keeps its content.
+const keepsItsFormat = (path: string) => path.endsWith('.xk3');
+
 // Saves a tab's marks the way "saveMarkFile" does; false when they were not saved.
 export async function saveMarkFile(ctx: Context, tab: TabState): Promise<boolean> {
-  if (tab.marks.filePath === '') return false;
-  const path = tab.marks.untitled ? await askMarkPath(ctx, tab) : tab.marks.filePath;
+  const { filePath } = tab.marks;
+  if (filePath === '') return false;
+  const path = tab.marks.untitled || !keepsItsFormat(filePath) ? await askMarkPath(ctx, tab) : filePath;
   return path !== null && writeMarks(ctx, tab, path);
 }
 
