@@ -7,6 +7,7 @@
 #include "app/dsp/effect.h"
 #include "app/dsp/emphasize.h"
 #include "app/dsp/taper.h"
+#include "app/filter.h"
 #include "app/samples/samples.h"
 
 namespace kelmiro::app::dsp {
@@ -85,6 +86,47 @@ TEST(FilterFIR, MatchesTheDirectFormulaInsideTheRangeAcrossBlocks) {
     auto s = buffer(16, x);
     FilterFIR(*s, c.start, c.end, h);
     EXPECT_EQ(values16(*s), referenceFIR(x, c.start, c.end, h));
+  }
+}
+
+TEST(FilterFIRBlocksForFloor, FloorsAsTheDirectSumDoesAndKeepsSilenceZero) {
+  // The F0 analysis's low-pass at 44.1 kHz (1,600 taps) over loud noise broken by digital
+  // silence longer than the filter; and integer taps on integer samples, whose sums are all
+  // whole, so that the transform's rounding would floor about half of them the other way were
+  // they not summed directly.
+  std::vector<double> lowPass = *GetFIRFilterCoefficients(true, 44100, 800, 900, 3, 60);
+  std::vector<double> integerTaps = noise(301, 4, 5);
+  const struct {
+    const char* name;
+    const std::vector<double>& h;
+    double amplitude;
+  } cases[] = {{"low-pass", lowPass, 30000}, {"integer taps", integerTaps, 100}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int64_t length = 2 * kEffectBlock + 9000;
+    auto x = noise(static_cast<size_t>(length), c.amplitude, 3);
+    std::fill(x.begin() + 20000, x.begin() + 26000, 0.0);
+    std::fill(x.end() - 5000, x.end(), 0.0);
+    const auto s = buffer(16, x);
+    const int64_t start = 100, end = length - 50;
+    const auto direct = directSums(x, start, end, c.h);
+    std::vector<double> got;
+    filterFIRBlocksForFloor(*s, start, end, c.h, [&](int64_t offset, std::span<const double> out) {
+      ASSERT_EQ(offset, static_cast<int64_t>(got.size()));
+      got.insert(got.end(), out.begin(), out.end());
+    });
+    ASSERT_EQ(got.size(), direct.size());
+    int64_t silent = 0;
+    for (size_t i = 0; i < got.size(); ++i) {
+      ASSERT_EQ(std::floor(got[i]), std::floor(direct[i])) << i;
+      const auto centre = static_cast<int64_t>(i) + start;
+      const auto L = static_cast<int64_t>(c.h.size());
+      if (centre - L >= 20000 && centre + L < 26000) {
+        ASSERT_EQ(got[i], 0) << i;
+        ++silent;
+      }
+    }
+    EXPECT_GT(silent, 2000);
   }
 }
 

@@ -3,7 +3,9 @@
 #include <bit>
 #include <cmath>
 #include <cstring>
+#include <numeric>
 
+#include "app/dsp/real_fft.h"
 #include "sigkernel/vector_clones.h"
 
 namespace kelmiro::app::dsp {
@@ -258,6 +260,85 @@ void filterFIRBlocks(const samples::SamplesInterface& samples, int64_t startFrm,
         convolve(in, h.data(), static_cast<int64_t>(h.size()), out, count);
       },
       use);
+}
+
+void filterFIRBlocksForFloor(const samples::SamplesInterface& samples, int64_t startFrm,
+                             int64_t endFrm, std::span<const double> h,
+                             const std::function<void(int64_t, std::span<const double>)>& use) {
+  // Below about 64 taps the direct sums cost less than the transforms.
+  constexpr int64_t kFftFromTaps = 64;
+  const int64_t n = endFrm - startFrm;
+  const auto L = static_cast<int64_t>(h.size());
+  if (L < kFftFromTaps || n < L) {
+    filterFIRBlocks(samples, startFrm, endFrm, h, use);
+    return;
+  }
+  // Each block's transform of N inputs gives N - L + 1 outputs, over three quarters of them.
+  const auto N = static_cast<int64_t>(std::bit_ceil(static_cast<uint64_t>(4 * L)));
+  const int64_t perBlock = N - L + 1;
+  const int64_t lead = L - 1 - L / 2;
+  RealFft fft(N);
+  const auto bins = static_cast<size_t>(N / 2 + 1);
+  std::vector<double> window(static_cast<size_t>(N), 0.0), hRe(bins), hIm(bins), re(bins), im(bins),
+      y(static_cast<size_t>(N)), out(static_cast<size_t>(perBlock));
+  std::copy(h.begin(), h.end(), window.begin());
+  fft.forward(window.data(), hRe.data(), hIm.data());
+
+  // The error of each output, before its floor: the forward transform, the product and the
+  // inverse transform's rounding, (2e + 3u) |w| |h| + e |y| in Euclidean norms (e the
+  // transform's relative error), doubled for room; and the direct sum's own, L ulps of
+  // sum |h| max |w|, doubled too.
+  constexpr double u = 0x1p-53;
+  const double e = fft.relativeError();
+  const double hNorm = std::sqrt(std::inner_product(h.begin(), h.end(), h.begin(), 0.0));
+  const double hAbsSum =
+      std::accumulate(h.begin(), h.end(), 0.0, [](double a, double b) { return a + std::abs(b); });
+  std::vector<int64_t> nonzeroBefore(static_cast<size_t>(N + 1));
+
+  for (int64_t i0 = 0; i0 < n; i0 += perBlock) {
+    const int64_t count = std::min(perBlock, n - i0);
+    // The window: inputs i0 - lead ... of the range, zero outside it and after the block's.
+    const int64_t first = i0 - lead;
+    const int64_t from = std::max<int64_t>(first, 0);
+    const int64_t to = std::min<int64_t>(first + count + L - 1, n);
+    std::fill(window.begin(), window.end(), 0.0);
+    samples.ReadAs16Bit(startFrm + from, startFrm + to, window.data() + (from - first));
+
+    fft.forward(window.data(), re.data(), im.data());
+    for (size_t k = 0; k < bins; ++k) {
+      const double r = re[k] * hRe[k] - im[k] * hIm[k];
+      im[k] = re[k] * hIm[k] + im[k] * hRe[k];
+      re[k] = r;
+    }
+    fft.inverse(re.data(), im.data(), y.data());
+
+    double windowNorm = 0, windowMax = 0, outputNorm = 0;
+    for (int64_t t = 0; t < N; ++t) {
+      const double w = window[static_cast<size_t>(t)];
+      windowNorm += w * w;
+      windowMax = std::max(windowMax, std::abs(w));
+      y[static_cast<size_t>(t)] /= static_cast<double>(N);
+      outputNorm += y[static_cast<size_t>(t)] * y[static_cast<size_t>(t)];
+      nonzeroBefore[static_cast<size_t>(t + 1)] = nonzeroBefore[static_cast<size_t>(t)] + (w != 0);
+    }
+    const double bound =
+        2 * ((2 * e + 3 * u) * std::sqrt(windowNorm) * hNorm + e * std::sqrt(outputNorm)) +
+        2 * static_cast<double>(L) * u * hAbsSum * windowMax;
+
+    // Output j of the block is y[j + L - 1], from window[j ... j + L - 1].
+    for (int64_t j = 0; j < count; ++j) {
+      double& o = out[static_cast<size_t>(j)];
+      const double v = y[static_cast<size_t>(j + L - 1)];
+      if (nonzeroBefore[static_cast<size_t>(j + L)] == nonzeroBefore[static_cast<size_t>(j)]) {
+        o = 0;
+      } else if (std::floor(v - bound) == std::floor(v + bound)) {
+        o = v;
+      } else {
+        convolve(window.data() + j, h.data(), L, &o, 1);
+      }
+    }
+    use(i0, std::span(out.data(), static_cast<size_t>(count)));
+  }
 }
 
 }  // namespace kelmiro::app::dsp

@@ -68,4 +68,14 @@ void filterFIRBlocks(const samples::SamplesInterface& samples, int64_t startFrm,
                      std::span<const double> h,
                      const std::function<void(int64_t, std::span<const double>)>& use);
 
+// The outputs of filterFIRBlocks for a consumer that keeps only their floor (a 16-bit buffer),
+// by FFT overlap-save when the filter is long: each value handed to `use` has the floor of the
+// direct sum in tap order. The transform moves a value by less than a bound worked out for each
+// block from its rounding errors; an output whose floor that leaves in doubt is summed directly,
+// and one whose inputs are all zero is 0, as the direct sum makes it. `use` must not change the
+// samples.
+void filterFIRBlocksForFloor(const samples::SamplesInterface& samples, int64_t startFrm,
+                             int64_t endFrm, std::span<const double> h,
+                             const std::function<void(int64_t, std::span<const double>)>& use);
+
 }  // namespace kelmiro::app::dsp

@@ -1,11 +1,14 @@
 #include "app/dsp/fzero.h"
 
 #include <algorithm>
+#include <bit>
 #include <cmath>
 #include <cstring>
+#include <memory>
 #include <thread>
 
 #include "app/dsp/effect.h"
+#include "app/dsp/real_fft.h"
 #include "app/filter.h"
 #include "app/scale/scale.h"
 #include "app/util/text_format.h"
@@ -56,6 +59,55 @@ Correlation correlationOf(int64_t count, const Sums& s) {
   return out;
 }
 
+// products[lag] = sum over i < len - lag of x[i] x[i + lag], for lag < min(maxLag, len), the
+// cross products of the correlation search. The search's segments hold whole numbers (the
+// low-passed 16-bit samples), whose products and sums are exact in doubles, so the search's
+// results do not depend on how they are summed. They are the segment's autocorrelation, which an
+// FFT gives in far fewer steps: rounded to the nearest integer it is exact once its error bound
+// is below 1/2, which holds for 16-bit samples up to segments of several thousand. Otherwise,
+// and for values that are not whole, they are summed directly.
+std::vector<double> lagProducts(std::span<const double> x, int64_t maxLag) {
+  const auto len = static_cast<int64_t>(x.size());
+  const int64_t lags = std::clamp<int64_t>(maxLag, 0, len);
+  std::vector<double> products(static_cast<size_t>(std::max<int64_t>(maxLag, 0)), 0.0);
+  const auto direct = [&] {
+    for (int64_t lag = 0; lag < lags; ++lag)
+      products[lag] = dot(x.data(), x.data() + lag, len - lag);
+    return products;
+  };
+  double energy = 0;
+  for (const double v : x) {
+    if (!(std::abs(v) <= 0x1p31) || v != std::trunc(v)) return direct();
+    energy += v * v;
+  }
+  if (lags == 0) return products;
+  // Without wrapping around, lags below maxLag need len + maxLag - 1 points.
+  const auto n = static_cast<int64_t>(
+      std::bit_ceil(static_cast<uint64_t>(std::max<int64_t>(len + lags - 1, 4))));
+  thread_local std::unique_ptr<RealFft> fft;
+  if (!fft || fft->size() != n) fft = std::make_unique<RealFft>(n);
+  const auto bins = static_cast<size_t>(n / 2 + 1);
+  std::vector<double> padded(static_cast<size_t>(n), 0.0), re(bins), im(bins);
+  std::copy(x.begin(), x.end(), padded.begin());
+  fft->forward(padded.data(), re.data(), im.data());
+  for (size_t k = 0; k < bins; ++k) {
+    re[k] = re[k] * re[k] + im[k] * im[k];
+    im[k] = 0;
+  }
+  fft->inverse(re.data(), im.data(), padded.data());
+  // The error of each value: the forward transform and the squares, (2e + 3u) |x|^2, and the
+  // inverse's, e times the Euclidean norm of the result (e the transform's relative error).
+  double norm = 0;
+  for (double& v : padded) {
+    v /= static_cast<double>(n);
+    norm += v * v;
+  }
+  const double e = fft->relativeError();
+  if ((2 * e + 3 * 0x1p-53) * energy + e * std::sqrt(norm) >= 0.5) return direct();
+  for (int64_t lag = 0; lag < lags; ++lag) products[lag] = std::nearbyint(padded[lag]);
+  return products;
+}
+
 }  // namespace
 
 Result<samples::SamplesPtr> createLP16bitsSamps(const samples::SamplesInterface& samples,
@@ -65,7 +117,7 @@ Result<samples::SamplesPtr> createLP16bitsSamps(const samples::SamplesInterface&
   if (!h) return std::unexpected(h.error());
   auto out = kelmiro::app::samples::CreateSamples(false, 16, to - from);
   if (!out) return std::unexpected(out.error());
-  filterFIRBlocks(samples, from, to, *h, [&](int64_t, std::span<const double> values) {
+  filterFIRBlocksForFloor(samples, from, to, *h, [&](int64_t, std::span<const double> values) {
     (*out)->AppendFrom16Bit(values);
   });
   return std::move(*out);
@@ -94,6 +146,7 @@ FZero CalcFZero(std::span<const double> segment, int64_t minLag, int64_t maxLag,
     sum[i + 1] = sum[i] + segment[i];
     squares[i + 1] = squares[i] + segment[i] * segment[i];
   }
+  const std::vector<double> products = lagProducts(segment, maxLag);
   double best = -10;
   double frequency = 0;
   for (int64_t lag = minLag; lag < maxLag; ++lag) {
@@ -104,7 +157,7 @@ FZero CalcFZero(std::span<const double> segment, int64_t minLag, int64_t maxLag,
                    .y = sum[len] - sum[lag],
                    .xx = squares[n],
                    .yy = squares[len] - squares[lag],
-                   .xy = dot(segment.data(), segment.data() + lag, n)};
+                   .xy = products[static_cast<size_t>(lag)]};
       correlation = correlationOf(n, s).correlation;
     }
     const double score = correlation + 0.00008 * fs / static_cast<double>(lag);
