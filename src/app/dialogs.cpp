@@ -4,6 +4,7 @@
 #include <mutex>
 
 #include "app/message_box.h"
+#include "app/util/path_text.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::app {
@@ -49,8 +50,11 @@ Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, cons
   if (path.empty()) return fail("error: save canceled");
   if (!path.ends_with(ext)) path += ext;
 
+  // The answer is a path's text form: the file it names may have a name that is not UTF-8.
+  const auto filePath = util::systemPath(path);
+  if (!filePath) return std::unexpected(filePath.error());
   std::error_code error;
-  const auto status = std::filesystem::status(path, error);
+  const auto status = std::filesystem::status(*filePath, error);
   if (std::filesystem::exists(status) && !std::filesystem::is_directory(status)) {
     const auto overwrite =
         ShowQuestionFileDialog(app, path + " はすでに存在しています。\n上書きして保存しますか？");

@@ -13,6 +13,7 @@
 
 #include "app/close_gating.h"
 #include "app/repo/save_dir.h"
+#include "app/util/path_text.h"
 #include "app/util/text_format.h"
 #include "shell/call_dispatch.h"
 #include "shell/dropped_file.h"
@@ -282,7 +283,8 @@ void Server::registerShellRoutes() {
       return;
     }
     spdlog::info("stored a dropped file: {}", *stored);
-    writeJson(response, 200, {{"path", *stored}});
+    // A name sent as bytes that are not UTF-8 comes back in the text form the page's paths take.
+    writeJson(response, 200, {{"path", app::util::pathText(*stored)}});
   });
 
   http_->Post("/shell/close", [this](const httplib::Request&, httplib::Response& response) {

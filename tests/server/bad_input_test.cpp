@@ -45,17 +45,17 @@ std::string urlEncoded(const std::string& text) {
   return out;
 }
 
-// The real server with a page that closes every dialog with its default button and remembers
-// the message boxes; one stereo 16-bit file of 800 frames is open throughout and must read back
-// unchanged after every refusal.
+// The real server with a page that closes every dialog with its default button, answers a save
+// dialog with `saveAnswer` and remembers the message boxes; one stereo 16-bit file of 800 frames
+// is open throughout and must read back unchanged after every refusal.
 class BadInput : public ::testing::Test {
  protected:
   BadInput()
       : page_(server.port(), server.token(), [this](const json& dialog) {
-          if (dialog.value("kind", "") == "messageBox") {
-            std::lock_guard lock(mutex_);
+          std::lock_guard lock(mutex_);
+          if (dialog.value("kind", "") == "saveFile") return std::optional(saveAnswer_);
+          if (dialog.value("kind", "") == "messageBox")
             boxes_.push_back(dialog.value("message", ""));
-          }
           return std::optional<std::string>(dialog.value("defaultButton", ""));
         }) {
     for (int i = 0; i < kFrames; ++i) {
@@ -87,6 +87,11 @@ class BadInput : public ::testing::Test {
     EXPECT_EQ(reply.json.value("error", ""), error) << op << " " << args.dump();
   }
 
+  void answerSaveDialogWith(const std::string& path) {
+    std::lock_guard lock(mutex_);
+    saveAnswer_ = path;
+  }
+
   std::vector<std::string> takeBoxes() {
     std::lock_guard lock(mutex_);
     return std::exchange(boxes_, {});
@@ -101,6 +106,7 @@ class BadInput : public ::testing::Test {
  private:
   std::mutex mutex_;
   std::vector<std::string> boxes_;
+  std::string saveAnswer_;
   PageClient page_;
 };
 
@@ -307,9 +313,9 @@ TEST_F(BadInput, PathsCutByANulOrRelativeToTheWorkingFolderAreRefused) {
   const std::string dir = server.dir().path().string();
   writeFileBytes(server.dir().file("secret.bin"), wavFile({}, std::string(20, '\1')));
   const std::string untitled = server.call("AddEmptyAudio", json::array({16, 11025, 2})).json;
-  ASSERT_EQ(server.call("GenerateSignal", json::array({untitled, 0, 0, 10, 80, 1000, "sin", 0}))
-                .status,
-            200);
+  ASSERT_EQ(
+      server.call("GenerateSignal", json::array({untitled, 0, 0, 10, 80, 1000, "sin", 0})).status,
+      200);
   const json f0 = app::defaultSetting<app::FZeroSetting>();
   const json formant = app::defaultSetting<app::FormantSetting>();
   auto nul = [](const std::string& path) {
@@ -495,6 +501,27 @@ TEST_F(BadInput, NamesThatAreNotUtf8ListAndOpenAsTheyAre) {
   ASSERT_EQ(server.call("CreateWavAsOtherFile", json::array({latin, copy})).status, 200);
   EXPECT_EQ(readFileBytes((folder / "copy\xff.wav").string()),
             readFileBytes((folder / "caf\xe9.wav").string()));
+
+  // Choosing that name again in a save dialog asks before it is overwritten.
+  takeBoxes();
+  answerSaveDialogWith(copy);
+  const auto chosen = server.call("ShowSavePathDialog", json::array({folderText, "", "", ".wav"}));
+  EXPECT_EQ(chosen.json, copy);
+  EXPECT_EQ(takeBoxes(),
+            std::vector<std::string>{copy + " はすでに存在しています。\n上書きして保存しますか？"});
+  answerSaveDialogWith(withNul(dirText + "/cut", ".wav"));
+  expectRefused("ShowSavePathDialog", json::array({dirText, "", "", ".wav"}),
+                "error: invalid value: path " + dirText + "/cut\\0.wav; a NUL character;");
+
+  // A file dropped under such a name comes back in the same text form, and opens.
+  const auto dropped =
+      server.post("/shell/drop?name=drop%FF.wav", readFileBytes((folder / "caf\xe9.wav").string()),
+                  "application/octet-stream");
+  ASSERT_EQ(dropped.status, 200) << dropped.body;
+  const std::string droppedPath = dropped.json["path"];
+  EXPECT_TRUE(droppedPath.ends_with(withNul("/drop", "ff.wav"))) << droppedPath;
+  ASSERT_EQ(server.call("AddAnalysis", json::array({droppedPath})).status, 200);
+  EXPECT_EQ(samplesNow(droppedPath), (std::vector<int16_t>{1, 2, 3, 4, 5}));
   expectReferenceUnchanged("the raw names");
 }
 
