@@ -308,9 +308,9 @@ test('extraction by marks writes the pieces of each mode, and asks before writin
   await shot(app, 'extract-confirm');
   await dialog.getByRole('button', { name: '実行' }).click();
   await expect(dialog).toBeHidden();
-  // 10 ms is 160 frames on both sides, within the file.
+  // 10 ms is 160 frames: every cut lies that much before its mark, the last piece runs to the end.
   await expect.poll(() => existsSync(join(out, 'b_3.wav'))).toBe(true);
-  expect([1, 2, 3].map((k) => soxFrames(join(out, `b_${k}.wav`)))).toEqual([16320, 16320, 8160]);
+  expect([1, 2, 3].map((k) => soxFrames(join(out, `b_${k}.wav`)))).toEqual([16000, 16000, 8160]);
 
   dialog = await extract('隣り合うマークの間を切り出し', '0', 'n', false);
   await dialog.getByRole('button', { name: '実行' }).click();

@@ -20,13 +20,13 @@ describe('the pieces of an extraction', () => {
       ],
     ],
     [
-      'borders with a margin, held inside the file at both ends',
+      'borders with a margin: every cut that far earlier, held inside the file at both ends',
       'borders',
       20,
       [
-        { k: 1, start: 0, end: 220 },
-        { k: 2, start: 180, end: 420 },
-        { k: 3, start: 380, end: 1000 },
+        { k: 1, start: 0, end: 180 },
+        { k: 2, start: 180, end: 380 },
+        { k: 3, start: 380, end: 970 },
         { k: 4, start: 970, end: 1000 },
       ],
     ],
@@ -35,8 +35,8 @@ describe('the pieces of an extraction', () => {
       'neighbours',
       20,
       [
-        { k: 1, start: 0, end: 220 },
-        { k: 3, start: 380, end: 1000 },
+        { k: 1, start: 0, end: 180 },
+        { k: 3, start: 380, end: 970 },
       ],
     ],
     ['ranges: the range marks alone, without margin', 'ranges', 20, [{ k: 1, start: 200, end: 300 }]],

@@ -44,8 +44,10 @@ export function isEmptyPiece(piece: Piece): boolean {
 
 // The pieces of `marks` (in list order) for a mode. With borders, each mark starts a piece that
 // runs to the next mark, the last one to the end of the file; between neighbours takes every
-// other of those pieces; paired ranges are the range marks themselves. The margin widens a piece
-// on both sides, within the file; ranges take no margin.
+// other of those pieces; paired ranges are the range marks themselves. The margin moves every
+// cut that far before its mark, so each piece starts ahead of its own mark and stops ahead of
+// the next, and the pieces of the borders still follow one another without overlap; ranges take
+// no margin.
 export function extractionPieces(marks: readonly Mark[], mode: ExtractMode, margin: number, frameCount: number): Piece[] {
   const clamp = (frame: number) => Math.min(frameCount, Math.max(0, frame));
   if (mode === 'ranges') {
@@ -60,7 +62,7 @@ export function extractionPieces(marks: readonly Mark[], mode: ExtractMode, marg
     pieces.push({
       k: i + 1,
       start: clamp(marks[i]!.frame - margin),
-      end: next ? clamp(next.frame + margin) : frameCount,
+      end: next ? clamp(next.frame - margin) : frameCount,
     });
   }
   return pieces;
