@@ -68,4 +68,5 @@ export async function dropFiles(ctx: Context, files: readonly DroppedFile[], lan
     } catch (error) {
       logError(error);
     }
-  }}
+  }
+}

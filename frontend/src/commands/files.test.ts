@@ -1,7 +1,8 @@
 import { describe, expect, it } from 'vitest';
-import type { CustomWavFormat } from '../api/records';
+import type { CustomWavFormat, GeneralSetting } from '../api/records';
 import { fakeContext } from './fakeContext';
 import { fileCommands } from './files';
+import { playbackCommands } from './playback';
 
 const format = { SampleRate: 16000, NumChannels: 1, BitsPerSample: 16 } as CustomWavFormat;
 
@@ -143,5 +144,23 @@ describe('closing a tab', () => {
     expect(fake.dialogs.map((d) => d.props)).toEqual([{ message: 'マークファイル a.xk3 の変更を保存しますか？' }]);
     expect(fake.names()).not.toContain('ReleaseAudioData');
     expect(fake.ctx.ws.tabs).toEqual([tab]);
+  });
+
+  it('stops the playback of the tab it closes before releasing the file', async () => {
+    const fake = fakeContext({
+      AddAnalysis: () => format,
+      GetNumOfFrames: () => 16000 * 20,
+      UpdateBlob: () => 'blob',
+      fetchBlob: () => new ArrayBuffer(6),
+    });
+    fake.ctx.ws.settings.general = { movePlayheadAfterPlayback: false } as GeneralSetting;
+    const tab = await open(fake, '/a.wav');
+    await playbackCommands.playFullAudio(fake.ctx);
+    expect(tab.playing).toBe(true);
+    fake.calls.length = 0;
+    await fileCommands.closeTab(fake.ctx);
+    expect(tab.playing).toBe(false);
+    expect(fake.audio.last!.closed).toBe(true);
+    expect(fake.names()).toEqual(['clearBlobs', 'ReleaseAudioData', 'ChangeToAudioReadMenu']);
   });
 });

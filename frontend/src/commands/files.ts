@@ -10,6 +10,7 @@ import { TabState } from '../model/tab.svelte';
 import type { Context } from './context';
 import { busy, logError, modal } from './context';
 import { settleUnsaved } from './questions';
+import { stop } from './playback';
 import type { CommandTable } from './table';
 
 export const OPEN_AUDIO_TITLE = '音源ファイルを開く';
@@ -84,11 +85,12 @@ async function newAudioFile(ctx: Context): Promise<void> {
   await showAnalysisMenu(ctx);
 }
 
-// Closes the current tab after its save questions; the home screen and the file-open menu come
-// back after the last.
+// Closes the current tab after its save questions, stopping its playback before the file is
+// released; the home screen and the file-open menu come back after the last.
 export async function closeTab(ctx: Context): Promise<void> {
   const tab = ctx.ws.current;
   if (!tab || !(await settleUnsaved(ctx, tab))) return;
+  if (tab.playing) await stop();
   await ctx.api.ReleaseAudioData(tab.path).catch(logError);
   ctx.ws.remove(tab);
   if (ctx.ws.home) await ctx.api.ChangeToAudioReadMenu().catch(logError);
