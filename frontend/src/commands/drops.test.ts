@@ -11,16 +11,20 @@ const file = (name: string): DroppedFile => ({ name, blob: new Blob(['x']) });
 const marks: Mark[] = [{ frame: 8, lenFrm: 0, label: 'a', pan: -1, isLocked: false, groupID: 0 }];
 const stored = (name: string) => `/cfg/dropped/${name}`;
 
-// A back end that stores every drop under its own name and opens every WAV file.
+// A back end that stores every drop under its own name and opens every WAV file. It notes what
+// the window says it is doing whenever an error box comes up.
 function backEnd(refuse: Record<string, number> = {}) {
-  return fakeContext({
+  const busyAtErrors: unknown[] = [];
+  const fake = fakeContext({
     storeDroppedFile: (_, name) => (refuse[name] ? Promise.reject(new ApiError(`error: ${name}`, refuse[name])) : stored(name)),
     AddAnalysis: () => format,
     GetNumOfFrames: () => 1600,
     // Only dropped mark files exist: no sibling beside a dropped WAV file.
     ReadMarkFile: (_, markPath) =>
       markPath.includes('labels') ? { Marks: marks, MarkGroups: [] } : Promise.reject(new Error('no file')),
+    ShowErrorMessageDialog: () => void busyAtErrors.push(fake.ctx.ws.busy),
   });
+  return { ...fake, busyAtErrors };
 }
 
 describe('dropping files onto the window', () => {
@@ -61,6 +65,8 @@ describe('dropping files onto the window', () => {
       'song.mp3 は WAV ファイルではないため開けません。',
       'fake.wav は WAV ファイルではないため開けません。',
     ]);
+    // The refusal is not shown under a window that still says it receives the file.
+    expect(fake.busyAtErrors).toEqual([null, null]);
     expect(fake.ctx.ws.home).toBe(true);
     expect(fake.notes).toEqual([]);
   });

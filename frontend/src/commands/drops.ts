@@ -22,24 +22,27 @@ export const notWavMessage = (name: string) => `${name} は WAV ファイルで�
 export const noSpaceMessage = (name: string) => `ディスクの空き容量が足りないため ${name} を受け取れません。`;
 export const storedNotice = (path: string) => `ドロップされたファイルを ${path} に保存しました`;
 
-// Stores one dropped file; its path, or null when it was refused (the user has been told why).
+// Stores one dropped file; its path, or null when it was refused (the user has been told why,
+// once the window no longer says it is receiving the file).
 async function store(ctx: Context, file: DroppedFile): Promise<string | null> {
   const label = `${file.name} を受け取っています`;
   const before = ctx.ws.busy;
   ctx.ws.busy = { label, progress: 0 };
+  let refusal: unknown;
   try {
     const path = await ctx.api.storeDroppedFile(file.blob, file.name, (progress) => (ctx.ws.busy = { label, progress }));
     ctx.ui.notify(storedNotice(path));
     return path;
   } catch (error) {
-    logError(error);
-    const status = error instanceof ApiError ? error.status : 0;
-    const message = status === 415 ? notWavMessage(file.name) : status === 507 ? noSpaceMessage(file.name) : null;
-    if (message) await ctx.api.ShowErrorMessageDialog(message).catch(logError);
-    return null;
+    refusal = error;
   } finally {
     ctx.ws.busy = before;
   }
+  logError(refusal);
+  const status = refusal instanceof ApiError ? refusal.status : 0;
+  const message = status === 415 ? notWavMessage(file.name) : status === 507 ? noSpaceMessage(file.name) : null;
+  if (message) await ctx.api.ShowErrorMessageDialog(message).catch(logError);
+  return null;
 }
 
 async function readDroppedMarks(ctx: Context, tab: TabState, file: DroppedFile): Promise<void> {
