@@ -36,7 +36,8 @@ function openAndTime([name, painted]) {
       });
     });
     observer.observe(document.body, { subtree: true, childList: true, attributes: true, attributeFilter: ['data-painted'] });
-    const button = [...document.querySelectorAll('button')].find((b) => b.title === name);
+    // The home screen's row (a tab's title carries the path too).
+    const button = [...document.querySelectorAll('table button')].find((b) => b.title === name);
     const start = performance.now();
     button.click();
   });
@@ -53,9 +54,10 @@ try {
   await page.locator('html[data-started="true"]').waitFor({ state: 'attached' });
   const runs = [];
   for (let i = 0; i < repetitions; i++) {
-    await page.locator(`button[title="${wav}"]`).waitFor();
+    await page.locator(`table button[title="${wav}"]`).waitFor();
     runs.push(await page.evaluate(openAndTime, [wav, PAINTED]));
     await page.keyboard.press('Control+KeyW');
+    await page.getByRole('tab').waitFor({ state: 'detached' });
   }
   const backEnd = runs.map((r) => r.addAnalysis + r.frames);
   const pageAdds = runs.map((r) => r.total - r.addAnalysis - r.frames);

@@ -76,6 +76,14 @@ test('the home screen lists the recent files newest first; × forgets one and a 
       await expect(rows.nth(2)).toContainText(shown(older));
       await shot(page, 'home');
 
+      await page.getByRole('menubar').getByRole('menuitem', { name: 'Norvane Kelmiro 9', exact: true }).click();
+      await page.getByRole('menuitem', { name: 'Norvane Kelmiro 9 について' }).click();
+      const about = page.getByRole('dialog', { name: 'Norvane Kelmiro 9 について' });
+      await expect(about).toContainText('バージョン 9.2.0');
+      await shot(page, 'about');
+      await page.keyboard.press('Escape');
+      await expect(about).toHaveCount(0);
+
       await page.getByRole('button', { name: 'gone.wav を一覧から削除' }).click();
       await expect(rows).toHaveCount(2);
       await expect.poll(() => kelmiro.call('GetAudioUsageDatesFromFile')).toEqual({ [a]: newer });
@@ -106,8 +114,8 @@ test('a new file asks for a path on its first save; saved as another name it reo
   const untitled = tab(app, /^無題/);
   await expect(untitled).toBeVisible();
   const key = (await untitled.getAttribute('title'))!;
-  // Half a second of tone, put in by a script.
-  await kelmiro.call('GenerateSignal', key, 0, 0, 500, -6, 440, 'sin', -1);
+  // Half a second of tone at half of full scale (84 dB of the 90.3 dB full scale), put in by a script.
+  await kelmiro.call('GenerateSignal', key, 0, 0, 500, 84, 440, 'sin', -1);
 
   await app.keyboard.press('Control+KeyS');
   const save = app.getByRole('dialog', { name: '名前をつけて保存する' });
