@@ -56,6 +56,8 @@ try {
   for (let i = 0; i < repetitions; i++) {
     await page.locator(`table button[title="${wav}"]`).waitFor();
     runs.push(await page.evaluate(openAndTime, [wav, PAINTED]));
+    // Ctrl+W belongs to the analysis menu, which may still be on its way.
+    await page.getByRole('menubar').getByRole('menuitem', { name: '編集' }).waitFor();
     await page.keyboard.press('Control+KeyW');
     await page.getByRole('tab').waitFor({ state: 'detached' });
   }
