@@ -26,3 +26,14 @@ spoken language, and they expect their tools to keep every sample they were give
 long_wav() {
   sox -n -r 48000 -c 2 -b 16 -e signed "$1" synth "$(($2 * 60))" sine 220 pinknoise vol 0.5
 }
+
+# page_bench SCRIPT MINUTES ARGUMENT: runs the browser benchmark bench/SCRIPT.mjs with the
+# program and MINUTES of long_wav, between the machine's load before and after.
+page_bench() {
+  scripts/setup.sh
+  build_bench kelmiro
+  long_wav "$work/long.wav" "$2"
+  echo "load before: $(uptime)"
+  node "bench/$1.mjs" build/src/kelmiro "$work/long.wav" "$3"
+  echo "load after:  $(uptime)"
+}

@@ -8,12 +8,5 @@ source "$(dirname "$0")/common.sh"
 minutes=${1:-60}
 repetitions=${2:-5}
 
-scripts/setup.sh
-build_bench kelmiro
-wav="$work/hour.wav"
-long_wav "$wav" "$minutes"
-
 echo "$minutes min of 48 kHz stereo 16-bit, $repetitions openings"
-echo "load before: $(uptime)"
-node bench/page_open.mjs build/src/kelmiro "$wav" "$repetitions"
-echo "load after:  $(uptime)"
+page_bench page_open "$minutes" "$repetitions"

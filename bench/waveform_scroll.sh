@@ -8,12 +8,5 @@ source "$(dirname "$0")/common.sh"
 minutes=${1:-60}
 seconds=${2:-10}
 
-scripts/setup.sh
-build_bench kelmiro
-wav="$work/hour.wav"
-long_wav "$wav" "$minutes"
-
 echo "$minutes min of 48 kHz stereo 16-bit, $seconds s per case"
-echo "load before: $(uptime)"
-node bench/waveform_scroll.mjs build/src/kelmiro "$wav" "$seconds"
-echo "load after:  $(uptime)"
+page_bench waveform_scroll "$minutes" "$seconds"
