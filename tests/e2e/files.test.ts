@@ -14,6 +14,10 @@ const tab = (app: Page, name: string | RegExp) => app.getByRole('tab', { name })
 // A painted waveform strip (not the spectrogram below it).
 const painted = (app: Page) =>
   app.locator('[data-channel][data-painted="yes"], [data-channel] [data-painted="yes"]').first();
+// The keys of saving and closing belong to the analysis menu, which the program installs just
+// after a file opens: wait for it before pressing them.
+const analysisMenu = (app: Page) =>
+  expect(app.getByRole('menubar').getByRole('menuitem', { name: '編集', exact: true })).toBeVisible();
 const two = (n: number) => String(n).padStart(2, '0');
 const shown = (ms: number) => {
   const d = new Date(ms);
@@ -27,6 +31,7 @@ async function openThroughDialog(app: Page, name: string): Promise<void> {
   await expect(dialog.getByRole('heading')).toHaveText('音源ファイルを開く');
   await dialog.getByRole('option', { name: new RegExp(name) }).dblclick();
   await expect(tab(app, name)).toBeVisible();
+  await analysisMenu(app);
 }
 
 // A folder of the test's own for files made before the program starts.
@@ -113,6 +118,7 @@ test('a new file asks for a path on its first save; saved as another name it reo
   await app.keyboard.press('Enter');
   const untitled = tab(app, /^無題/);
   await expect(untitled).toBeVisible();
+  await analysisMenu(app);
   const key = (await untitled.getAttribute('title'))!;
   // Half a second of tone at half of full scale (84 dB of the 90.3 dB full scale), put in by a script.
   await kelmiro.call('GenerateSignal', key, 0, 0, 500, 84, 440, 'sin', -1);
@@ -130,8 +136,10 @@ test('a new file asks for a path on its first save; saved as another name it reo
 
   // Closed, it is first among the recent files, and opens from there.
   await app.keyboard.press('Control+KeyW');
+  await expect(tab(app, 'tone.wav')).toHaveCount(0);
   await app.getByTitle(tone, { exact: true }).click();
   await expect(tab(app, 'tone.wav')).toBeVisible();
+  await analysisMenu(app);
   await app.keyboard.press('Control+Shift+KeyS');
   await save.getByLabel('ファイル名').fill('tone-copy');
   await app.keyboard.press('Enter');
