@@ -40,7 +40,7 @@ const std::vector<Value> kSpectrogramFFTPoints = {int64_t{512}, int64_t{1024}, i
                                                   int64_t{4096}};
 // Which spectrogram the F0 and formant displays draw behind their points.
 const std::vector<Value> kBackgrounds = {int64_t{-1}, int64_t{0}, int64_t{1}};
-constexpr double kMaxHz = 48000;  // half the highest sampling rate offered
+constexpr double kMaxHz = kMaxSettingHz;
 
 template <class R>
 using Member = std::variant<bool R::*, int64_t R::*, double R::*, std::string R::*, Strings R::*>;

@@ -20,6 +20,9 @@
 // are ignored, so a file written by a later version still reads.
 namespace kelmiro::app {
 
+// The highest frequency a setting may name: half the highest sampling rate offered.
+inline constexpr int64_t kMaxSettingHz = 48000;
+
 // Preferences that only the view uses.
 struct GeneralSetting {
   int64_t ArrowKeyShiftMSec = 0;

@@ -569,6 +569,9 @@ TEST_F(BadInput, DurationsSpeedsAndFramesOutOfRangeAreNamed) {
       {"GetSpectrogram",
        {reference, 0, 100, 100, with(spectrogram, "fftPoints", 1 << 30), -1},
        "error: invalid value: fftPoints 1073741824;"},
+      {"GetSpectrogram",
+       {reference, 0, 100, 100, with(spectrogram, "maxHz", int64_t{1} << 62), -1},
+       "error: invalid value: minHz 0; maxHz 4611686018427387904;"},
       {"InitSTSCalculator",
        {reference, 400, 200, with(sts, "fftPoints", 1 << 30), stsView, -1},
        "error: invalid value: fftPoints 1073741824;"},
@@ -599,6 +602,19 @@ TEST_F(BadInput, DurationsSpeedsAndFramesOutOfRangeAreNamed) {
   };
   for (const auto& c : cases) expectRefused(c.op, c.args, c.error);
   expectReferenceUnchanged("the out-of-range values");
+
+  // More formants asked for than a frame holds draw the ones it has; each column once cleared
+  // room for every one asked for.
+  const auto allFormants = server.call(
+      "GetFormants",
+      json::array({reference, 0, 100, 100, 50, with(formant, "dispNumOfFormant", 7), -1}));
+  ASSERT_EQ(allFormants.status, 200) << allFormants.body;
+  EXPECT_EQ(server
+                .call("GetFormants",
+                      json::array({reference, 0, 100, 100, 50,
+                                   with(formant, "dispNumOfFormant", int64_t{1} << 40), -1}))
+                .json,
+            allFormants.json);
 
   // A time range reaching 1e308 s covers every frame from its start on; it once overflowed
   // into a range of no frame at all.

@@ -122,11 +122,13 @@ Result<std::vector<stream::AnalysisStream::Row>> CalcFormantPlots(const FormantC
   }
 
   // A pixel column holds one frame or more: each formant is drawn at its mean over the column.
+  // The sums grow to the most formants a frame holds: sized by dispNumOfFormant alone, a huge
+  // count would allocate and clear that many for every column.
   std::optional<int64_t> column;
-  std::vector<double> sums(shown, 0.0);
+  std::vector<double> sums;
   int64_t frames = 0;
   const auto close = [&] {
-    for (size_t k = 0; k < shown; ++k) add(*column, sums[k] / static_cast<double>(frames), k);
+    for (size_t k = 0; k < sums.size(); ++k) add(*column, sums[k] / static_cast<double>(frames), k);
   };
   for (int64_t j = 0; j < count; ++j) {
     const int64_t x = xOf(firstKey + j);
@@ -136,6 +138,7 @@ Result<std::vector<stream::AnalysisStream::Row>> CalcFormantPlots(const FormantC
       std::fill(sums.begin(), sums.end(), 0.0);
       frames = 0;
     }
+    if (sums.size() < formants.size()) sums.resize(formants.size(), 0.0);
     for (size_t k = 0; k < formants.size(); ++k) sums[k] += formants[k];
     ++frames;
     column = x;

@@ -133,7 +133,9 @@ Result<std::vector<std::vector<int32_t>>> CalcSpectrogramPlots(const Spectra& sp
                                                                int64_t startFrame, int64_t endFrame,
                                                                double maxDb, double fs,
                                                                const SpectrogramSetting& setting) {
-  if (setting.MinHz < 0 || setting.MaxHz < setting.MinHz) {
+  // Rows are counted in bins up to maxHz: far beyond the settings' range they could not be
+  // allocated.
+  if (setting.MinHz < 0 || setting.MaxHz < setting.MinHz || setting.MaxHz > kMaxSettingHz) {
     return fail(kelmiro::util::formatMessage("error: invalid value: minHz %d; maxHz %d;",
                                              setting.MinHz, setting.MaxHz));
   }
