@@ -2,7 +2,7 @@ import { describe, expect, it } from 'vitest';
 import type { SettingKind } from '../api/records';
 import { SETTING_NAMES } from '../model/settings';
 import { fakeContext } from './fakeContext';
-import { checkVersion, loadRecentFiles, loadSettings } from './startup';
+import { checkVersion, loadRecentFiles, loadSettings, start } from './startup';
 
 // A table with one field per kind, enough to tell defaults from file values.
 const table: SettingKind[] = SETTING_NAMES.map((name) => ({
@@ -80,5 +80,34 @@ describe('the version check', () => {
     await checkVersion(fake.ctx);
     expect(fake.names()).not.toContain('ShowQuestionFileDialog');
     expect(fake.opened).toEqual([]);
+  });
+});
+
+describe('the start', () => {
+  it('loads settings and recent files, checks the version, shows the file-open menu, then opens the start-up files', async () => {
+    const fake = fakeContext({
+      GetSettingTable: () => table,
+      GetAudioUsageDatesFromFile: () => ({}),
+      // The maker's server does not answer: the start goes on without waiting for it.
+      GetVersionJson: () => new Promise(() => {}),
+      PopStartupWavs: () => ['/a.wav', '/b.wav'],
+      AddAnalysis: () => ({ SampleRate: 16000, NumChannels: 1 }),
+      GetNumOfFrames: () => 16000,
+    });
+    await start(fake.ctx);
+    expect(fake.names().indexOf('GetGeneralSettingFromFile')).toBeLessThan(fake.names().indexOf('GetAudioUsageDatesFromFile'));
+    const order = fake.names().filter((name) => !name.startsWith('Get') || name === 'GetVersionJson');
+    expect(order.slice(order.indexOf('SaveAudioUsageDatesToFile'))).toEqual([
+      'SaveAudioUsageDatesToFile',
+      'GetVersionJson',
+      'ChangeToAudioReadMenu',
+      'PopStartupWavs',
+      'AddAnalysis',
+      'ReadMarkFile',
+      'AddAnalysis',
+      'ReadMarkFile',
+      'ChangeToAnalyzeMenu',
+    ]);
+    expect(fake.ctx.ws.lanes[0]!.tabs.map((t) => t.path)).toEqual(['/a.wav', '/b.wav']);
   });
 });
