@@ -603,15 +603,15 @@ TEST_F(BadInput, DurationsSpeedsAndFramesOutOfRangeAreNamed) {
   for (const auto& c : cases) expectRefused(c.op, c.args, c.error);
   expectReferenceUnchanged("the out-of-range values");
 
-  // More formants asked for than a frame holds draw the ones it has; each column once cleared
-  // room for every one asked for.
+  // More formants asked for than a frame holds draw the ones it has; each column (here of two
+  // frames) once cleared room for every one asked for.
   const auto allFormants = server.call(
       "GetFormants",
-      json::array({reference, 0, 100, 100, 50, with(formant, "dispNumOfFormant", 7), -1}));
+      json::array({reference, 0, 10, 10, 50, with(formant, "dispNumOfFormant", 7), -1}));
   ASSERT_EQ(allFormants.status, 200) << allFormants.body;
   EXPECT_EQ(server
                 .call("GetFormants",
-                      json::array({reference, 0, 100, 100, 50,
+                      json::array({reference, 0, 10, 10, 50,
                                    with(formant, "dispNumOfFormant", int64_t{1} << 40), -1}))
                 .json,
             allFormants.json);
