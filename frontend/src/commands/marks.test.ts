@@ -261,7 +261,7 @@ describe('extraction by marks', () => {
     fake.calls.length = 0;
     await markCommands.showExtractRegionDialog(fake.ctx);
     expect(fake.calls.filter((c) => c.name === 'SaveWavRange').map((c) => c.args)).toEqual([
-      ['/home/u/take.wav', '/out', 'take_1.wav', 984, 8016],
+      ['/home/u/take.wav', '/out', 'take_1.wav', 984, 7984],
       ['/home/u/take.wav', '/out', 'take_2.wav', 7984, 16000],
     ]);
     expect(fake.notes.at(-1)).toBe('2 / 2 個のファイルを /out に書き出しました');
