@@ -27,7 +27,8 @@ namespace {
 using kelmiro::util::formatMessage;
 
 // Bytes read at a time when opening a file: whole frames of about this size.
-constexpr int64_t kReadBlockBytes = 4096;
+// Large reads keep an hour-long file to a few hundred system calls.
+constexpr int64_t kReadBlockBytes = 1 << 20;
 constexpr std::string_view kUntitled = "無題";
 
 // The last element of a path.

@@ -7,6 +7,7 @@
 #include <cstring>
 #include <functional>
 #include <limits>
+#include <random>
 
 #include "app/util/bytes.h"
 #include "app/util/g711.h"
@@ -324,6 +325,56 @@ TEST(Decoder, ReservesOnlyWhatTheFileHolds) {
   EXPECT_EQ(decoded->channels.left->GetLen(), 250);
   samples::visitSamples(*decoded->channels.left,
                         [](auto& buffer) { EXPECT_LE(buffer.storage().capacity(), 250u); });
+}
+
+TEST(Decoder, LargeFilesDecodeInTwoPartsWithTheSummaryOfEveryBlock) {
+  // Over 4 MiB of samples, decoded on two threads, each writing its half in place and the
+  // extremes of its summary blocks. The data chunk claims more than the file holds and the file
+  // ends inside a frame, so the frames end inside a summary block; reads of 4096 bytes end
+  // inside frames of 24-bit stereo.
+  for (const uint16_t bits : {16, 24}) {
+    SCOPED_TRACE(bits);
+    const int bytes = bits / 8;
+    const int64_t frames = (5 << 20) / (2 * bytes) + 77;
+    std::string body(static_cast<size_t>(frames * 2 * bytes + 1), '\0');
+    std::mt19937 random(bits);
+    for (char& c : body) c = static_cast<char>(random());
+    const std::string file = testing::riff(
+        testing::chunk("fmt ", testing::fmtBody({.channels = 2, .bitsPerSample = bits})) + "data" +
+        testing::le32(static_cast<uint32_t>(body.size() + 600)) + body);
+    auto decoded = decodeBytes(file);
+    ASSERT_TRUE(decoded.has_value()) << decoded.error().text;
+    const samples::SamplesInterface* channels[] = {decoded->channels.left.get(),
+                                                   decoded->channels.right.get()};
+    for (int j = 0; j < 2; ++j) {
+      const auto& buffer = *channels[j];
+      ASSERT_EQ(buffer.GetLen(), frames);
+      std::vector<double> expected(static_cast<size_t>(frames));
+      for (int64_t f = 0; f < frames; ++f) {
+        const auto* p = reinterpret_cast<const uint8_t*>(body.data()) + (2 * f + j) * bytes;
+        expected[static_cast<size_t>(f)] = bits == 16 ? static_cast<int16_t>(p[0] | p[1] << 8)
+                                                      : static_cast<int32_t>(static_cast<uint32_t>(
+                                                            p[0] << 8 | p[1] << 16 | p[2] << 24)) >>
+                                                            8;
+      }
+      ASSERT_EQ(raw(buffer), expected);
+      // The adopted summary answers as a scan of the samples does, the short last block too.
+      std::uniform_int_distribution<int64_t> place(0, frames);
+      for (int k = 0; k < 200; ++k) {
+        int64_t a = place(random), b = place(random);
+        if (k == 0) a = 0, b = frames;
+        if (k == 1) a = frames - 300, b = frames;
+        if (a > b) std::swap(a, b);
+        if (b - a < 2) continue;
+        samples::MinMax16 scanned;
+        for (int64_t i = a; i < b; ++i) {
+          const auto v = static_cast<int16_t>(buffer.GetAs16Bit(i));
+          scanned.merge({v, v});
+        }
+        ASSERT_EQ(buffer.MinMaxAs16Bit(a, b), scanned) << a << " " << b;
+      }
+    }
+  }
 }
 
 TEST(Decoder, RefusesDamagedFilesWithTheirErrors) {

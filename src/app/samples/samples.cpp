@@ -21,8 +21,8 @@ constexpr int64_t kConvertBlock = 4096;
 // A change "to the end": inserting and deleting move every later sample.
 constexpr int64_t kToEnd = std::numeric_limits<int64_t>::max();
 
-template <class T>
-auto at(std::vector<T>& data, int64_t i) {
+template <class Storage>
+auto at(Storage& data, int64_t i) {
   return data.begin() + static_cast<std::ptrdiff_t>(i);
 }
 
@@ -53,12 +53,12 @@ std::span<const T> Samples<T>::view() const {
 }
 
 template <class T>
-std::vector<T>& Samples<T>::storage() {
+typename Samples<T>::Storage& Samples<T>::storage() {
   return own(0, kToEnd);
 }
 
 template <class T>
-std::vector<T>& Samples<T>::own(int64_t from, int64_t to) {
+typename Samples<T>::Storage& Samples<T>::own(int64_t from, int64_t to) {
   if (source_) {
     const auto shown = view();
     data_.assign(shown.begin(), shown.end());
@@ -262,6 +262,16 @@ const MinMaxSummary& Samples<T>::summary() const {
     }
   }
   return summary_;
+}
+
+template <class T>
+void Samples<T>::adoptSummary(std::span<const MinMax16> blocks) {
+  std::lock_guard lock(summaryMutex_);
+  const int64_t length = GetLen();
+  summary_.update(length, 0, length, [&](int64_t first, int64_t last, MinMax16* out) {
+    std::copy(blocks.begin() + first, blocks.begin() + last, out);
+  });
+  summaryStale_.store(false, std::memory_order_release);
 }
 
 template <class T>

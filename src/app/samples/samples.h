@@ -70,6 +70,19 @@ using SamplesPtr = std::unique_ptr<SamplesInterface>;
 // "unsupported format" for bit depths other than 8, 16, 24 and 32.
 Result<SamplesPtr> CreateSamples(bool isFloat, int bits, int64_t capacity);
 
+// An allocator whose growth leaves new samples unset, for storage that is written right after it
+// grows (decoding an hour-long file would otherwise first fill it with zeros, single-threaded).
+template <class T>
+struct UnsetGrowth : std::allocator<T> {
+  UnsetGrowth() = default;
+  template <class U>
+  UnsetGrowth(const UnsetGrowth<U>&) noexcept {}
+  template <class U>
+  void construct(U* p) noexcept {
+    ::new (static_cast<void*>(p)) U;
+  }
+};
+
 // The buffer of one storage type T: uint8_t (8 bits, 128 is zero), int16_t, int32_t (24 or 32
 // bits, right-aligned) or float. Exposed for the few bulk loops (decoding) that fill or read
 // a whole buffer without a virtual call per sample.
@@ -102,11 +115,18 @@ class Samples final : public SamplesInterface {
   MinMax16 MinMaxAs16Bit(int64_t a, int64_t b) const override;
   using SamplesInterface::ReadAs16Bit;
 
+  // resize() leaves the new samples unset: their writer must set them.
+  using Storage = std::vector<T, UnsetGrowth<T>>;
+
   // The samples as stored.
   std::span<const T> view() const;
   // The owned storage, for bulk appends and raw writes (a view is copied into storage of its
   // own first). Counts as a change of every sample: the whole summary is rebuilt when next read.
-  std::vector<T>& storage();
+  Storage& storage();
+  // Takes the summary's block extremes from their writer (decoding), who worked them out with
+  // MinMaxAs16Bit of each block while the samples were at hand: one per MinMaxSummary::kBlock
+  // samples, the last block possibly shorter. The next reader then has nothing to scan.
+  void adoptSummary(std::span<const MinMax16> blocks);
   // The min/max summary, brought up to date (for the owner of a buffer that is not a view).
   const MinMaxSummary& summary() const;
   // A raw value as stored: floor for the integer kinds, then saturated at the storage range.
@@ -118,11 +138,11 @@ class Samples final : public SamplesInterface {
 
  private:
   // The owned storage, with samples [from, to) about to change (`to` may lie past the end).
-  std::vector<T>& own(int64_t from, int64_t to);
+  Storage& own(int64_t from, int64_t to);
   // The extremes of samples [a, b), a < b, read one by one.
   MinMax16 scan(int64_t a, int64_t b) const;
 
-  std::vector<T> data_;
+  Storage data_;
   // Set for a view made by Slice: the buffer whose samples [offset_, offset_ + length_) it shows.
   const Samples* source_ = nullptr;
   int64_t offset_ = 0;
