@@ -12,8 +12,8 @@ const require = createRequire(new URL('../tests/e2e/package.json', import.meta.u
 const { chromium } = require('@playwright/test');
 
 // Starts `binary` with the `wavs` (none or more) named on its command line; resolves with the
-// page's URL (token included), a way to call its bound operations as a script does, and a stop
-// function.
+// page's URL (its one-time launch code included), a way to call its bound operations as a script
+// does, and a stop function.
 export async function startProgram(binary, ...wavs) {
   const root = mkdtempSync(join(tmpdir(), 'kelmiro-bench-'));
   mkdirSync(join(root, 'home'));
@@ -22,12 +22,12 @@ export async function startProgram(binary, ...wavs) {
     env: { ...process.env, KELMIRO_TOKEN: token, XDG_CONFIG_HOME: root, HOME: join(root, 'home') },
     stdio: ['ignore', 'pipe', 'inherit'],
   });
-  const origin = await new Promise((resolve, reject) => {
+  const [origin, url] = await new Promise((resolve, reject) => {
     let output = '';
     child.stdout.on('data', (chunk) => {
       output += chunk;
-      const match = /listening on (http:\/\/127\.0\.0\.1:\d+)/.exec(output);
-      if (match) resolve(match[1]);
+      const match = /^open ((http:\/\/127\.0\.0\.1:\d+)\/\?code=[0-9a-f]+)$/m.exec(output);
+      if (match) resolve([match[2], match[1]]);
     });
     child.once('exit', (code) => reject(new Error(`kelmiro exited with ${code}`)));
   });
@@ -41,7 +41,7 @@ export async function startProgram(binary, ...wavs) {
     return response.json();
   };
   return {
-    url: `${origin}/?token=${token}`,
+    url,
     call,
     stop: () => {
       child.kill('SIGTERM');

@@ -96,10 +96,11 @@ int run(const CommandLine& line) {
   }
   const std::string address = "http://127.0.0.1:" + std::to_string(*port);
   std::cout << "listening on " << address << std::endl;
-  // The token stays out of the log file: only the window and this terminal see it.
-  const std::string pageUrl = address + "/?token=" + token;
+  // The window's URL is on the browser's command line, which every local user can read: it
+  // carries a one-time code, never the token, and the token never reaches the log file.
+  const std::string pageUrl = address + server.issueLaunchPath();
   if (!line.openWindow || !platform::openPageWindow(pageUrl, app::repo::GetSaveDir({"browser"}))) {
-    if (!fixedToken) std::cout << "open " << pageUrl << std::endl;
+    std::cout << "open " << pageUrl << std::endl;
   }
 
   const auto served = server.run();

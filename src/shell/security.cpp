@@ -2,9 +2,9 @@
 
 #include <sys/random.h>
 
-#include <array>
 #include <cstdint>
 #include <stdexcept>
+#include <vector>
 
 namespace kelmiro::shell {
 namespace {
@@ -15,23 +15,44 @@ std::string_view trim(std::string_view text) {
   return text;
 }
 
-}  // namespace
-
-std::string newToken() {
-  std::array<uint8_t, 32> bytes{};
+// `bytes` random bytes in hex.
+std::string randomHex(size_t bytes) {
+  std::vector<uint8_t> random(bytes);
   size_t filled = 0;
-  while (filled < bytes.size()) {
-    const ssize_t n = getrandom(bytes.data() + filled, bytes.size() - filled, 0);
+  while (filled < random.size()) {
+    const ssize_t n = getrandom(random.data() + filled, random.size() - filled, 0);
     if (n < 0) throw std::runtime_error("no random source for the access token");
     filled += static_cast<size_t>(n);
   }
   static constexpr char kHex[] = "0123456789abcdef";
-  std::string token;
-  for (const uint8_t byte : bytes) {
-    token += kHex[byte >> 4];
-    token += kHex[byte & 15];
+  std::string text;
+  for (const uint8_t byte : random) {
+    text += kHex[byte >> 4];
+    text += kHex[byte & 15];
   }
-  return token;
+  return text;
+}
+
+}  // namespace
+
+std::string newToken() {
+  return randomHex(32);
+}
+
+std::string LaunchCode::issue() {
+  std::string code = randomHex(16);
+  std::lock_guard lock(mutex_);
+  code_ = code;
+  expires_ = std::chrono::steady_clock::now() + lifetime_;
+  return code;
+}
+
+bool LaunchCode::redeem(std::string_view code) {
+  std::lock_guard lock(mutex_);
+  if (code_.empty() || std::chrono::steady_clock::now() >= expires_) return false;
+  if (!sameSecret(code, code_)) return false;
+  code_.clear();
+  return true;
 }
 
 bool sameSecret(std::string_view a, std::string_view b) {

@@ -1,6 +1,7 @@
 #include "shell/server.h"
 
 #include <httplib.h>
+#include <sys/socket.h>
 
 #include <cctype>
 #include <cstdlib>
@@ -24,8 +25,9 @@
 namespace kelmiro::shell {
 namespace {
 
-constexpr size_t kThreads = 64;  // dialogs and event streams each hold one while they wait
-// The cap of every request body but a dropped file's, which streams to disk at any size.
+// Event streams and calls waiting on dialogs hold one each; the dialogs at most
+// app::kMostDialogWaits, so the shell's own routes always find one.
+constexpr size_t kThreads = 64;
 constexpr size_t kMaxPayload = 32ull * 1024 * 1024;
 constexpr const char* kDropPath = "/shell/drop";
 constexpr auto kHeartbeat = std::chrono::seconds(5);
@@ -82,7 +84,8 @@ std::string currentExceptionText(std::exception_ptr exception) {
 Server::Server(ServerOptions options)
     : options_(std::move(options)),
       http_(std::make_unique<httplib::Server>()),
-      shell_(hub_, [this] { requestClose(); }) {
+      shell_(hub_, [this] { requestClose(); }),
+      launchCode_(options_.launchCodeLifetime) {
   http_->new_task_queue = [] { return new httplib::ThreadPool(kThreads); };
   http_->set_tcp_nodelay(true);
   http_->set_keep_alive_timeout(kKeepAliveSeconds);
@@ -106,9 +109,10 @@ Server::Server(ServerOptions options)
       writeError(response, 403, "error: forbidden origin");
       return Outcome::Handled;
     }
-    if (reading && request.path == "/" && request.has_param("token")) {
-      // The window's first request carries the token once; the cookie carries it afterwards.
-      if (!sameSecret(request.get_param_value("token"), options_.token)) {
+    if (reading && request.path == "/" && request.has_param("code")) {
+      // The window's first request carries the launch code; the cookie carries the token
+      // afterwards.
+      if (!launchCode_.redeem(request.get_param_value("code"))) {
         writeError(response, 401, "error: unauthorized");
         return Outcome::Handled;
       }
@@ -303,11 +307,24 @@ void Server::serveApp(app::App& app) {
 }
 
 Result<int> Server::bind(int port) {
+  socket_t listening = INVALID_SOCKET;
+  http_->set_socket_options([&listening](socket_t socket) {
+    httplib::default_socket_options(socket);
+    listening = socket;
+  });
   const int bound = port == 0 ? http_->bind_to_any_port("127.0.0.1")
                               : (http_->bind_to_port("127.0.0.1", port) ? port : -1);
+  http_->set_socket_options(httplib::default_socket_options);
   if (bound <= 0) return fail(util::formatMessage("error: cannot listen on 127.0.0.1:%d", port));
+  // The library listens with a queue of 5 connections: a burst beyond it (the page's tiles, calls
+  // made at once) would be reset before a thread could take it. Listening again lengthens it.
+  if (listening != INVALID_SOCKET) ::listen(listening, SOMAXCONN);
   port_ = bound;
   return bound;
+}
+
+std::string Server::issueLaunchPath() {
+  return "/?code=" + launchCode_.issue();
 }
 
 Status Server::run() {

@@ -12,6 +12,7 @@
 #include "shell/event_hub.h"
 #include "shell/page_shell.h"
 #include "shell/router.h"
+#include "shell/security.h"
 
 namespace httplib {
 class Server;
@@ -32,6 +33,8 @@ struct ServerOptions {
   // (a window the user closed); off when the program opened no window.
   bool exitWhenPageLeaves = false;
   std::chrono::milliseconds pageGrace{10000};
+  // How long the window's launch code stays valid when never used (issueLaunchCode()).
+  std::chrono::milliseconds launchCodeLifetime{60000};
 };
 
 // The desktop shell as a loopback HTTP server: the page's files, the bound operations
@@ -58,6 +61,9 @@ class Server final : public Router {
   // Binds 127.0.0.1 on `port` (0: any free port) and returns the port.
   Result<int> bind(int port);
   int port() const { return port_; }
+  // The path that opens the page in a new window: "/?code=" and a fresh one-time code, which the
+  // first request for it exchanges for the token's cookie (LaunchCode). Replaces an earlier code.
+  std::string issueLaunchPath();
   // Runs the start-up hook, serves until the window closes, runs the shut-down hook.
   Status run();
 
@@ -78,6 +84,7 @@ class Server final : public Router {
   std::unique_ptr<httplib::Server> http_;
   EventHub hub_;
   PageShell shell_;
+  LaunchCode launchCode_;
   app::App* app_ = nullptr;
   int port_ = 0;
   std::atomic<bool> closing_ = false;

@@ -44,7 +44,7 @@ export async function saveSetting(kelmiro: Kelmiro, name: string, changes: Recor
 // Opens the page on the program as the `app` fixture does, for tests that prepare setting files
 // before the page reads them.
 export async function openPage(page: Page, kelmiro: Kelmiro): Promise<Page> {
-  await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+  await page.goto(kelmiro.launchUrl);
   await expect(page.locator('html[data-events="open"]')).toBeAttached();
   await expect(page.locator('html[data-started="true"]')).toBeAttached();
   return page;

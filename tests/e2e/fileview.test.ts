@@ -198,7 +198,7 @@ test('with "disableWaveformWheelScroll" the wheel leaves the view where it is', 
     selectSameColorMarkOnly: true,
     disableWaveformWheelScroll: true,
   });
-  await app.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+  await app.goto(kelmiro.launchUrl);
   await expect(app.locator('html[data-events="open"]')).toBeAttached();
   await openFile(app, 'tone.wav');
   const view = app.locator('.file-view');

@@ -22,8 +22,8 @@ export const test = base.extend<{ kelmiro: Kelmiro; app: Page; pageErrors: Error
 
   app: async ({ page, kelmiro, pageErrors }, use) => {
     page.on('pageerror', (error) => pageErrors.push(error));
-    // The token URL sets the cookie and redirects to the page without it.
-    await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+    // The launch URL's one-time code sets the cookie and redirects to the page without it.
+    await page.goto(kelmiro.launchUrl);
     await expect(page).toHaveURL(`${kelmiro.origin}/`);
     // Dialogs go to pages that hold the event stream: wait until this one does.
     await expect(page.locator('html[data-events="open"]')).toBeAttached();

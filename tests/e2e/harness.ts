@@ -25,6 +25,9 @@ export class CallError extends Error {
 
 export interface Kelmiro {
   origin: string;
+  // The URL that opens the first page: it carries a one-time code, spent by its first use.
+  launchUrl: string;
+  // For calls as a script makes them; the page gets its cookie from the launch URL.
   token: string;
   // The program's home folder: the file dialogs start here.
   home: string;
@@ -59,8 +62,9 @@ export async function startKelmiro(args: string[] = []): Promise<Kelmiro> {
     rmSync(root, { recursive: true, force: true });
   };
   let origin: string;
+  let launchUrl: string;
   try {
-    origin = await firstLine(child, () => output);
+    ({ origin, launchUrl } = await startLines(child, () => output));
   } catch (error) {
     await stop();
     throw error;
@@ -68,6 +72,7 @@ export async function startKelmiro(args: string[] = []): Promise<Kelmiro> {
 
   return {
     origin,
+    launchUrl,
     token,
     home,
     logFile: join(root, 'config', 'Norvane', 'kelmiro-9', '20231120', 'logs', 'norvane.kelmiro-9.log'),
@@ -95,17 +100,18 @@ export async function startKelmiro(args: string[] = []): Promise<Kelmiro> {
   };
 }
 
-// The origin from the program's first line, "listening on http://127.0.0.1:PORT".
-function firstLine(child: ChildProcess, output: () => string): Promise<string> {
+// The origin and the launch URL from the program's first two lines, "listening on
+// http://127.0.0.1:PORT" and, as it opens no window, "open http://127.0.0.1:PORT/?code=CODE".
+function startLines(child: ChildProcess, output: () => string): Promise<{ origin: string; launchUrl: string }> {
   return new Promise((resolvePromise, reject) => {
-    const timer = setTimeout(() => fail(new Error('no "listening on" line within 20 s')), 20_000);
+    const timer = setTimeout(() => fail(new Error('no "listening on" and "open" lines within 20 s')), 20_000);
     const onData = () => {
-      const text = output();
-      const end = text.indexOf('\n');
-      if (end < 0) return;
-      const match = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(text.slice(0, end).trim());
-      if (match) done(() => resolvePromise(match[1]!));
-      else fail(new Error(`unexpected first line: ${text.slice(0, end)}`));
+      const lines = output().split('\n');
+      if (lines.length < 3) return;
+      const listening = /^listening on (http:\/\/127\.0\.0\.1:\d+)$/.exec(lines[0]!.trim());
+      const open = /^open (http:\/\/127\.0\.0\.1:\d+\/\?code=[0-9a-f]+)$/.exec(lines[1]!.trim());
+      if (listening && open) done(() => resolvePromise({ origin: listening[1]!, launchUrl: open[1]! }));
+      else fail(new Error(`unexpected first lines: ${lines.slice(0, 2).join(' / ')}`));
     };
     const onExit = (code: number | null) => fail(new Error(`kelmiro exited with ${code}: ${output()}`));
     const done = (settle: () => void) => {

@@ -149,7 +149,7 @@ test('the recent-files submenu opens its file and then lists it first', async ({
   try {
     // A list from an earlier run, saved before the page loads it.
     await kelmiro.call('SaveAudioUsageDatesToFile', { [older]: 1000 });
-    await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+    await page.goto(kelmiro.launchUrl);
     const menubar = page.getByRole('menubar');
     await expect(page.getByRole('tab', { name: 'first.wav' })).toBeVisible();
 

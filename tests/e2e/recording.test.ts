@@ -70,7 +70,7 @@ test('without an input device the dialog says that recording cannot start', asyn
   else process.env.PULSE_SERVER = saved;
   const page = await browser.newPage();
   try {
-    await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+    await page.goto(kelmiro.launchUrl);
     await expect(page.locator('html[data-started="true"]')).toBeAttached();
     makeWav(join(kelmiro.home, 'none.wav'), { seconds: 1, rate: RATE, channels: 1, effects: ['sine', '100'] });
     await openFromHome(page, 'none.wav');

@@ -21,7 +21,7 @@ test('damaged setting files give way to the defaults and the page starts', async
     writeFileSync(file('fzero.json'), newer);
     writeFileSync(file('audio-usage-date.txt'), '/a.wav\tyesterday\n');
 
-    await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+    await page.goto(kelmiro.launchUrl);
     await expect(page.getByRole('menubar').getByRole('menuitem', { name: 'ファイル' })).toBeVisible();
     await expect.poll(read('power.json')).toBe('{"windowWidthMSec":25,"windowName":"HAMMING","shiftMSec":10,"maxDecibel":90}');
     await expect.poll(read('formant.json')).toContain('"order":16,');

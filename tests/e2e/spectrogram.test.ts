@@ -58,7 +58,7 @@ test('the narrow-band spectrogram of a sung vowel shows its harmonics', async ({
     isPeakEnhancementEnabled: true,
     colorType: 0,
   });
-  await app.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+  await app.goto(kelmiro.launchUrl);
   await expect(app.locator('html[data-events="open"]')).toBeAttached();
 
   await app.getByRole('button', { name: '音源ファイルを開く' }).first().click();

@@ -81,7 +81,7 @@ test('files named on the command line open at start-up', async ({ browser }) => 
   const kelmiro = await startKelmiro([path]);
   const page = await browser.newPage();
   try {
-    await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+    await page.goto(kelmiro.launchUrl);
     await expect(page.getByRole('tab', { name: 'mono.wav' })).toBeVisible();
     await expect(page.locator('canvas[data-channel]')).toHaveCount(1);
     await expect(page.locator('canvas[data-channel="left"]')).toHaveAttribute('data-painted', 'yes');

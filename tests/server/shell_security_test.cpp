@@ -1,7 +1,9 @@
 // The loopback server's gate: token, Host, Origin, and the page's static files.
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "support/server_fixture.h"
@@ -50,7 +52,7 @@ TEST_F(ShellSecurity, EveryRouteButThePageNeedsTheToken) {
   EXPECT_FALSE(server.waitUntilClosed(std::chrono::milliseconds(0)));
 }
 
-TEST_F(ShellSecurity, ThePageIsServedWithoutTokenAndTheTokenLinkSetsTheCookie) {
+TEST_F(ShellSecurity, ThePageIsServedWithoutTokenAndTheLaunchCodeSetsTheCookieOnce) {
   for (const std::string target : {"/", "/index.html"}) {
     const auto page = request("GET", target, host());
     EXPECT_EQ(page.status, 200) << target;
@@ -58,15 +60,38 @@ TEST_F(ShellSecurity, ThePageIsServedWithoutTokenAndTheTokenLinkSetsTheCookie) {
   }
   EXPECT_EQ(request("GET", "/assets/app.js", host()).body, "console.log('app');");
 
-  const auto opened = request("GET", "/?token=" + server.token(), host());
+  const std::string launch = server.server().issueLaunchPath();
+  ASSERT_TRUE(launch.starts_with("/?code="));
+  EXPECT_EQ(launch.find(server.token()), std::string::npos);
+  EXPECT_EQ(request("GET", "/?code=wrong", host()).status, 401);
+  const auto opened = request("GET", launch, host());
   EXPECT_EQ(opened.status, 302);
   EXPECT_NE(opened.head.find("Location: /\r\n"), std::string::npos);
   EXPECT_NE(opened.head.find("Set-Cookie: kelmiro_token=" + server.token() +
                              "; HttpOnly; SameSite=Strict; Path=/"),
             std::string::npos);
-  const auto wrong = request("GET", "/?token=wrong", host());
-  EXPECT_EQ(wrong.status, 401);
-  EXPECT_EQ(wrong.head.find("Set-Cookie"), std::string::npos);
+  // Spent by its first use: a second one, say a local user who read the browser's command line,
+  // gets nothing.
+  for (const std::string& target : {launch, std::string("/?code="), std::string("/?code=wrong")}) {
+    SCOPED_TRACE(target);
+    const auto again = request("GET", target, host());
+    EXPECT_EQ(again.status, 401);
+    EXPECT_EQ(again.head.find("Set-Cookie"), std::string::npos);
+  }
+  // A new code replaces the last one; the token itself in a URL opens nothing.
+  const std::string first = server.server().issueLaunchPath();
+  const std::string second = server.server().issueLaunchPath();
+  EXPECT_EQ(request("GET", first, host()).status, 401);
+  EXPECT_EQ(request("GET", second, host()).status, 302);
+  EXPECT_EQ(request("GET", "/?token=" + server.token(), host()).head.find("Set-Cookie"),
+            std::string::npos);
+}
+
+TEST(ShellLaunchCode, ExpiresUnused) {
+  ServerFixture server{{.launchCodeLifetime = std::chrono::milliseconds(100)}};
+  const std::string launch = server.server().issueLaunchPath();
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(server.get(launch).status, 401);
 }
 
 TEST_F(ShellSecurity, ForeignHostsAndOriginsAreForbidden) {

@@ -34,8 +34,8 @@ ServerFixture::ServerFixture(Options options) : token_("test-token-0123456789abc
   const std::string logPath = app::LogFilePath();
   app::setLogger("info", std::make_shared<app::util::RotatingFileSink>(logPath));
 
-  server_ =
-      std::make_unique<shell::Server>(shell::ServerOptions{.token = token_, .page = options.page});
+  server_ = std::make_unique<shell::Server>(shell::ServerOptions{
+      .token = token_, .page = options.page, .launchCodeLifetime = options.launchCodeLifetime});
   app_ = std::make_unique<app::App>(kAppConfigJson, std::vector<std::string>{}, server_.get());
   app_->logFilePath = logPath;
   server_->serveApp(*app_);

@@ -28,6 +28,7 @@ class ServerFixture {
     const std::vector<shell::EmbeddedFile>* page = nullptr;
     // Registers routes of a test's own before serving begins.
     std::function<void(shell::Router&)> routes;
+    std::chrono::milliseconds launchCodeLifetime{60000};
   };
 
   ServerFixture() : ServerFixture(Options{}) {}
