@@ -47,6 +47,23 @@ R withErrorBox(App& app, Body&& body) {
   return result;
 }
 
+// A claim on a key (App::claim) for the scope; held() is false when another call had it.
+class KeyClaim {
+ public:
+  KeyClaim(App& app, std::string key) : app_(app), key_(std::move(key)), held_(app.claim(key_)) {}
+  ~KeyClaim() {
+    if (held_) app_.unclaim(key_);
+  }
+  KeyClaim(const KeyClaim&) = delete;
+  KeyClaim& operator=(const KeyClaim&) = delete;
+  bool held() const { return held_; }
+
+ private:
+  App& app_;
+  std::string key_;
+  bool held_;
+};
+
 std::unique_ptr<ChannelData> channelOf(samples::SamplesPtr samples) {
   auto channel = std::make_unique<ChannelData>();
   channel->allSamps = std::move(samples);
@@ -103,6 +120,17 @@ bool App::remove(const std::string& key) {
   return registry_.erase(key) > 0;
 }
 
+bool App::claim(const std::string& key) {
+  std::unique_lock lock(mapMutex_);
+  if (registry_.contains(key)) return false;
+  return claimed_.insert(key).second;
+}
+
+void App::unclaim(const std::string& key) {
+  std::unique_lock lock(mapMutex_);
+  claimed_.erase(key);
+}
+
 nlohmann::json GetAppInfo(App& app) {
   const auto config = nlohmann::json::parse(app.appConfigJson, nullptr, false);
   return config.is_object() ? config.value("info", nlohmann::json()) : nlohmann::json();
@@ -122,8 +150,9 @@ Result<util::CustomWavFormat> AddAnalysis(App& app, const std::string& path) {
   if (!filePath) return std::unexpected(filePath.error());
   return withErrorBox<Result<util::CustomWavFormat>>(
       app, [&](std::string& box) -> Result<util::CustomWavFormat> {
-        std::lock_guard registryLock(app.registryMutex);
-        if (app.getAnalysis(path)) return fail("error: file already loaded");
+        // The key is claimed instead of locking the registry: the file may be slow to read.
+        const KeyClaim claim(app, path);
+        if (!claim.held()) return fail("error: file already loaded");
         struct stat info {};
         const int missing = ::stat(filePath->c_str(), &info) == 0 ? 0 : errno;
         if (missing == ENOENT || missing == ENOTDIR) {
@@ -334,43 +363,55 @@ void Analysis::deleteZeroPadding(int64_t count) {
   }
 }
 
+namespace {
+
+// Writes the whole file to path under its shared lock; an empty file is refused with its box.
+Status saveWholeFile(const Analysis& analysis, const std::string& path, std::string& box) {
+  std::shared_lock lock(analysis.mutex);
+  if (analysis.leftCh->allSamps->GetLen() == 0) {
+    box = "音源データがありません。";
+    return fail("error: invalid value;");
+  }
+  // A new file's key (無題1) is no path: it would be written into the working folder.
+  const auto filePath = util::systemPath(path);
+  if (!filePath) return std::unexpected(filePath.error());
+  return writeWav(*analysis.leftCh->allSamps,
+                  analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, *filePath,
+                  analysis.customWavFormat);
+}
+
+}  // namespace
+
 Status SaveWav(App& app, const std::string& key) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
-  return withErrorBox<Status>(app, [&](std::string& box) -> Status {
-    const Analysis& analysis = **record;
-    std::shared_lock lock(analysis.mutex);
-    if (analysis.leftCh->allSamps->GetLen() == 0) {
-      box = "音源データがありません。";
-      return fail("error: invalid value;");
-    }
-    // A new file's key (無題1) is no path: it would be written into the working folder.
-    const auto filePath = util::systemPath(key);
-    if (!filePath) return std::unexpected(filePath.error());
-    return writeWav(*analysis.leftCh->allSamps,
-                    analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, *filePath,
-                    analysis.customWavFormat);
-  });
+  return withErrorBox<Status>(app,
+                              [&](std::string& box) { return saveWholeFile(**record, key, box); });
 }
 
 Status CreateWavAsOtherFile(App& app, const std::string& key, const std::string& newPath) {
-  const auto filePath = util::systemPath(newPath);
-  if (!filePath) return std::unexpected(filePath.error());
+  if (const auto filePath = util::systemPath(newPath); !filePath) {
+    return std::unexpected(filePath.error());
+  }
+  if (newPath == key) return SaveWav(app, key);
+  auto record = app.getAnalysis(key);
+  if (!record) return std::unexpected(record.error());
   return withErrorBox<Status>(app, [&](std::string& box) -> Status {
-    std::lock_guard registryLock(app.registryMutex);
-    auto record = app.getAnalysis(key);
-    if (!record) return std::unexpected(record.error());
-    const Analysis& analysis = **record;
-    std::shared_lock lock(analysis.mutex);
-    if (analysis.leftCh->allSamps->GetLen() == 0) {
-      box = "音源データがありません。";
-      return fail("error: invalid value;");
+    // Another open file's path: writing there would leave two tabs on one file.
+    const KeyClaim claim(app, newPath);
+    if (!claim.held()) {
+      box = "音源ファイル " + newPath + " は開かれているため、上書きできません。";
+      return fail(formatMessage("error: cannot overwrite an open file: %s", newPath));
     }
-    app.remove(key);
-    app.store(newPath, *record);
-    return writeWav(*analysis.leftCh->allSamps,
-                    analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr, *filePath,
-                    analysis.customWavFormat);
+    if (auto written = saveWholeFile(**record, newPath, box); !written) return written;
+    // Re-keyed only now, so a failed write leaves the file under its old key. A record released
+    // or moved meanwhile stays where it is.
+    std::lock_guard registryLock(app.registryMutex);
+    if (auto current = app.getAnalysis(key); current && *current == *record) {
+      app.remove(key);
+      app.store(newPath, *record);
+    }
+    return {};
   });
 }
 

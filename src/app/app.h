@@ -7,6 +7,7 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <set>
 #include <shared_mutex>
 #include <string>
 #include <thread>
@@ -47,9 +48,14 @@ class App {
   Result<AnalysisPtr> getAnalysis(const std::string& key) const;
   // Every key, for name generation; a snapshot.
   std::vector<std::string> keys() const;
-  // Map edits; callers that must be serialised with opening and re-keying hold registryMutex.
+  // Map edits; callers that must be serialised with naming, releasing and re-keying hold
+  // registryMutex.
   void store(const std::string& key, AnalysisPtr record);
   bool remove(const std::string& key);
+  // Claims a key for a file being opened or saved under it, so that no other call opens or
+  // saves a file there meanwhile: false when the key is registered or claimed already.
+  bool claim(const std::string& key);
+  void unclaim(const std::string& key);
 
   // The shell's services; null until Startup (tests may set it directly).
   shell::Shell* Ctx = nullptr;
@@ -64,9 +70,13 @@ class App {
   std::vector<std::string> menuRecentPaths;
   std::mutex menuMutex;
   std::atomic<bool> isDialogVisible = false;
+  // Calls waiting on a dialog, counted by DialogWait (message_box.h), which caps them.
+  std::atomic<int> dialogWaits = 0;
   shell::Router* router = nullptr;
 
-  // Serialises opening, creating, releasing and re-keying of files: held across a whole decode.
+  // Serialises the registry changes made of several steps: naming a new file, releasing and
+  // re-keying. Held for those steps only, never across file I/O: opening and saving claim their
+  // key instead (claim()).
   std::mutex registryMutex;
   // Serialises the shell's native dialogs.
   std::mutex dialogMutex;
@@ -91,10 +101,11 @@ class App {
   Recorder recorder;
 
  private:
-  // Guards `registry` for the short time of one lookup, insertion or removal, so that lookups
-  // never wait for a long decode.
+  // Guards `registry_` and `claimed_` for the short time of one lookup, insertion or removal,
+  // so that lookups never wait for a long decode.
   mutable std::shared_mutex mapMutex_;
   std::map<std::string, AnalysisPtr> registry_;
+  std::set<std::string> claimed_;  // keys being opened or saved to
 };
 
 // Bound operations of the registry and the application information.
@@ -116,7 +127,8 @@ Result<std::string> AddEmptyAudio(App& app, int bits, uint32_t sampleRate, uint1
 // Bound operations of saving.
 // Writes the file back to its own path, in its own format.
 Status SaveWav(App& app, const std::string& key);
-// Moves the file to newPath in the registry (replacing a file open there) and writes it there.
+// Writes the file to newPath and, once that succeeded, moves it there in the registry. A newPath
+// that is another open file is refused.
 Status CreateWavAsOtherFile(App& app, const std::string& key, const std::string& newPath);
 // Writes frames [startFrm, endFrm) to folder/name.
 Status SaveWavRange(App& app, const std::string& key, const std::string& folder,

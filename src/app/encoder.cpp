@@ -10,14 +10,13 @@
 #include "app/util/bytes.h"
 #include "app/util/frame_layout.h"
 #include "app/util/g711.h"
+#include "app/util/replacement_file.h"
 #include "app/util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
 
 using util::FrameLayout;
-
-constexpr int64_t kWriteBlockBytes = 4096;
 
 Status checkChannels(const samples::SamplesInterface& left, const samples::SamplesInterface* right,
                      const util::CustomWavFormat& format) {
@@ -162,17 +161,15 @@ Status Writer::Encode(const samples::SamplesInterface& left, const samples::Samp
 }
 
 Status writeWav(const samples::SamplesInterface& left, const samples::SamplesInterface* right,
-                const std::string& path, const util::CustomWavFormat& format) {
+                const std::string& path, const util::CustomWavFormat& format, int64_t blockBytes) {
   if (auto checked = checkChannels(left, right, format); !checked) return checked;
   const int64_t frames = frameCount(left, right);
   if (auto size = dataSize(frames, format); !size) return std::unexpected(size.error());
-  auto file = util::File::create(path);
-  if (!file) return std::unexpected(file.error());
-  auto writer = NewWriter(*file, frames, format);
-  Status written = writer ? writer->Encode(left, right, kWriteBlockBytes)
-                          : Status(std::unexpected(writer.error()));
-  Status closed = file->close();
-  return written ? closed : written;
+  return util::replaceFile(path, [&](util::File& file) -> Status {
+    auto writer = NewWriter(file, frames, format);
+    if (!writer) return std::unexpected(writer.error());
+    return writer->Encode(left, right, blockBytes);
+  });
 }
 
 }  // namespace kelmiro::app

@@ -37,9 +37,11 @@ int64_t maxWavFrames(const util::CustomWavFormat& format);
 // not fit the 32-bit sizes of a WAV file.
 Result<Writer> NewWriter(util::File& output, int64_t frames, const util::CustomWavFormat& format);
 
-// Creates (or truncates) the file at path and writes the buffers into it. Fails without
-// touching the file when the channels differ in length or the data would exceed 4 GiB.
+// Writes the buffers as the WAV file at path, in blocks of about blockBytes, whole or not at
+// all (util::ReplacementFile): on any failure, channels of different lengths and data beyond
+// 4 GiB included, a file already there keeps its bytes.
 Status writeWav(const samples::SamplesInterface& left, const samples::SamplesInterface* right,
-                const std::string& path, const util::CustomWavFormat& format);
+                const std::string& path, const util::CustomWavFormat& format,
+                int64_t blockBytes = 4096);
 
 }  // namespace kelmiro::app

@@ -334,8 +334,6 @@ Status saveFramesAsWav(const Recording& recording) {
   std::string path = recording.workPath;
   if (path.size() > 3 && path.ends_with(".tmp")) path.resize(path.size() - 4);
   path += ".wav";
-  auto file = util::File::create(path);
-  if (!file) return std::unexpected(file.error());
   auto left = recordedChannel(recording.customWavFormat, recording.frames.at(0));
   if (!left) return std::unexpected(left.error());
   samples::SamplesPtr right;
@@ -344,12 +342,7 @@ Status saveFramesAsWav(const Recording& recording) {
     if (!made) return std::unexpected(made.error());
     right = std::move(*made);
   }
-  auto writer = NewWriter(*file, (*left)->GetLen(), recording.customWavFormat);
-  if (!writer) return std::unexpected(writer.error());
-  if (auto written = writer->Encode(**left, right.get(), kWavBlockBytes); !written) {
-    return written;
-  }
-  return file->close();
+  return writeWav(**left, right.get(), path, recording.customWavFormat, kWavBlockBytes);
 }
 
 }  // namespace kelmiro::app

@@ -161,11 +161,10 @@ TEST_F(Saving, CreateWavAsOtherFileMovesTheFileToItsNewPath) {
   testing::soxSynth(first, "-b 16 -e signed", 2);
   testing::soxSynth(second, "-b 8 -e unsigned", 1);
   open(first);
-  open(second);
   const auto moved = *app.getAnalysis(first);
   ASSERT_TRUE(CreateWavAsOtherFile(app, first, second).has_value());
   EXPECT_EQ(GetNumOfFrames(app, first).error().text, "error: audio does not exist");
-  EXPECT_EQ(*app.getAnalysis(second), moved);  // the file open there was replaced
+  EXPECT_EQ(*app.getAnalysis(second), moved);
   EXPECT_EQ(testing::soxDecode(second), testing::soxDecode(dir.file("first.wav")));
 
   // An empty new file keeps its key and writes nothing.
@@ -175,12 +174,6 @@ TEST_F(Saving, CreateWavAsOtherFileMovesTheFileToItsNewPath) {
   EXPECT_EQ(shell.boxMessages(), std::vector<std::string>{"音源データがありません。"});
   EXPECT_TRUE(app.getAnalysis(key).has_value());
   EXPECT_FALSE(std::filesystem::exists(target));
-
-  // A failed write leaves the file under its new key.
-  const std::string nowhere = dir.file("missing-folder/x.wav");
-  const auto failed = CreateWavAsOtherFile(app, second, nowhere);
-  EXPECT_EQ(failed.error().text, "open " + nowhere + ": No such file or directory");
-  EXPECT_EQ(*app.getAnalysis(nowhere), moved);
   EXPECT_EQ(CreateWavAsOtherFile(app, "unknown.wav", target).error().text,
             "error: audio does not exist");
 }

@@ -155,7 +155,7 @@ TEST_F(SettingFiles, AMissingOrUnwritableFileReportsTheSystemsError) {
   fs::create_directories(file("power.json"));  // a folder where the file should be
   auto written = SavePowerSettingToFile(app, defaultSetting<PowerSetting>());
   ASSERT_FALSE(written);
-  EXPECT_EQ(written.error().text, "open " + file("power.json") + ": Is a directory");
+  EXPECT_EQ(written.error().text, "error: not a regular file: " + file("power.json"));
 }
 
 TEST_F(SettingFiles, AFloatThatJsonCannotHoldFailsTheSaveWithoutTouchingTheFile) {

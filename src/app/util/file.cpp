@@ -33,22 +33,33 @@ Result<std::filesystem::path> homeFolder() {
   return std::filesystem::path(home);
 }
 
+std::string notRegularFileError(std::string_view path) {
+  return "error: not a regular file: " + std::string(path);
+}
+
 Result<File> File::openForReading(const std::string& path) {
-  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Without O_NONBLOCK, opening a named pipe waits for a writer that may never come.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return fail(systemError("open", path, errno));
+  File file(fd, path, 0);
   struct stat info {};
-  if (::fstat(fd, &info) != 0) {
-    const int error = errno;
-    ::close(fd);
-    return fail(systemError("stat", path, error));
-  }
-  return File(fd, path, static_cast<uint64_t>(info.st_size));
+  if (::fstat(fd, &info) != 0) return fail(systemError("stat", path, errno));
+  if (!S_ISREG(info.st_mode)) return fail(notRegularFileError(path));
+  if (::fcntl(fd, F_SETFL, O_RDONLY) != 0) return fail(systemError("open", path, errno));
+  file.size_ = static_cast<uint64_t>(info.st_size);
+  return file;
 }
 
 Result<File> File::create(const std::string& path) {
   const int fd = ::open(path.c_str(), O_RDWR | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return fail(systemError("open", path, errno));
   return File(fd, path, 0);
+}
+
+Result<File> openTextForReading(const std::string& path) {
+  auto file = File::openForReading(path);
+  if (file && file->size() > kMaxTextFileBytes) return fail(std::string(kFileTooLargeError));
+  return file;
 }
 
 File::File(File&& other) noexcept
@@ -66,6 +77,11 @@ File& File::operator=(File&& other) noexcept {
 
 File::~File() {
   close();
+}
+
+Status File::sync() {
+  if (::fsync(fd_) != 0) return fail(systemError("sync", path_, errno));
+  return {};
 }
 
 Status File::close() {
