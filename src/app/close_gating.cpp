@@ -54,7 +54,10 @@ void endCloseGating(App& app) {
 }
 
 void ReportQuitEvent(App& app) {
-  app.quitCh.load()->put(true);
+  // Only a waiter takes the acknowledgement. Without one it would wait for ever, or be taken by
+  // the next close request's waiter, which would then never force the quit.
+  std::lock_guard lock(app.quitMutex);
+  if (app.quitWaiterActive) app.quitCh.load()->offer(true);
 }
 
 void AllowClose(App& app) {

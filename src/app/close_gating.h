@@ -9,11 +9,12 @@ namespace kelmiro::app {
 // acknowledge within one second, the program quits by itself ("forced quit").
 bool QuitApp(App& app);
 
-// Releases whatever waits on the close gating (the waiter, a blocked acknowledgement); called
-// when the window has closed.
+// Releases the close gating's waiter; called when the window has closed.
 void endCloseGating(App& app);
 
 // Bound operations.
+// The view's acknowledgement of the quit event: taken by the waiting close request, ignored when
+// none waits or one was given already. Returns at once.
 void ReportQuitEvent(App& app);
 void AllowClose(App& app);
 

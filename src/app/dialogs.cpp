@@ -1,6 +1,7 @@
 #include "app/dialogs.h"
 
 #include <filesystem>
+#include <functional>
 #include <mutex>
 
 #include "app/message_box.h"
@@ -10,9 +11,11 @@
 namespace kelmiro::app {
 namespace {
 
-// Runs a native dialog under the dialog lock with isDialogVisible set for its duration.
-template <class Dialog>
-auto underDialogLock(App& app, Dialog dialog) {
+// Runs a native dialog under the dialog lock with isDialogVisible set for its duration; refused
+// when too many calls wait on dialogs already.
+Result<std::string> underDialogLock(App& app, const std::function<Result<std::string>()>& dialog) {
+  const DialogWait wait(app);
+  if (!wait.admitted()) return fail(std::string(kTooManyDialogsError));
   std::lock_guard lock(app.dialogMutex);
   app.isDialogVisible = true;
   auto answer = dialog();
@@ -35,9 +38,13 @@ bool GetDialogVisible(App& app) {
   return app.isDialogVisible;
 }
 
-void SetDialogVisible(App& app, bool visible) {
+Status SetDialogVisible(App& app, bool visible) {
+  // It waits for a native dialog to close, so it counts among the dialog waits.
+  const DialogWait wait(app);
+  if (!wait.admitted()) return fail(std::string(kTooManyDialogsError));
   std::lock_guard lock(app.dialogMutex);
   app.isDialogVisible = visible;
+  return {};
 }
 
 Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, const std::string& name,

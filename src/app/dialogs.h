@@ -11,10 +11,11 @@ namespace kelmiro::app {
 
 // Bound operations around the shell's dialogs. The file dialogs and the question take the
 // dialog lock, so that at most one of them is open, and keep isDialogVisible true meanwhile.
-// With no shell attached yet they answer as cancelled.
+// With no shell attached yet they answer as cancelled. Every call that waits on a dialog is
+// refused with kTooManyDialogsError when kMostDialogWaits wait already (message_box.h).
 
 bool GetDialogVisible(App& app);
-void SetDialogVisible(App& app, bool visible);
+Status SetDialogVisible(App& app, bool visible);
 
 // The chosen path with `ext` appended when it lacks it; "error: save canceled" when cancelled,
 // and "error: file already exists: <path>" when the user declines to overwrite a file.

@@ -30,7 +30,7 @@ Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
   const auto filePath = util::systemPath(markFilePath);
   if (!filePath) return std::unexpected(filePath.error());
   // Opened before the extension is looked at: a missing file reports itself first.
-  auto file = util::File::openForReading(*filePath);
+  auto file = util::openTextForReading(*filePath);
   if (!file) return std::unexpected(file.error());
 
   const auto extension = markFileExtension(markFilePath);

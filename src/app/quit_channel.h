@@ -12,11 +12,10 @@ namespace kelmiro::app {
 // Every member may be called from any thread.
 class QuitChannel {
  public:
-  // Puts the value, waiting while the slot is occupied; returns at once once closed.
-  void put(bool value) {
-    std::unique_lock lock(mutex_);
-    changed_.wait(lock, [&] { return !slot_ || closed_; });
-    if (closed_) return;
+  // Puts the value unless the slot holds one already or the channel is closed; never waits.
+  void offer(bool value) {
+    std::lock_guard lock(mutex_);
+    if (closed_ || slot_) return;
     slot_ = value;
     changed_.notify_all();
   }

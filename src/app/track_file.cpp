@@ -42,7 +42,7 @@ std::string_view trim(std::string_view text) {
 Result<TextLines> readTextLines(const std::string& textPath) {
   const auto filePath = util::systemPath(textPath);
   if (!filePath) return std::unexpected(filePath.error());
-  auto file = util::File::openForReading(*filePath);
+  auto file = util::openTextForReading(*filePath);
   if (!file) return std::unexpected(file.error());
   mark::ByteReader reader(*file);
   TextLines out;

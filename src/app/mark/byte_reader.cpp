@@ -10,6 +10,7 @@ namespace kelmiro::app::mark {
 Result<bool> ByteReader::fill() {
   auto n = source_.readAt(offset_, buffer_);
   if (!n) return std::unexpected(n.error());
+  if (offset_ + *n > util::kMaxTextFileBytes) return fail(std::string(util::kFileTooLargeError));
   offset_ += *n;
   pos_ = 0;
   end_ = *n;

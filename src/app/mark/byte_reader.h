@@ -11,8 +11,9 @@
 
 namespace kelmiro::app::mark {
 
-// Reads a mark file from its start, in order, through a 4096-byte buffer. The caller opens and
-// closes the file.
+// Reads a mark or text file from its start, in order, through a 4096-byte buffer, and stops
+// with util::kFileTooLargeError past util::kMaxTextFileBytes. The caller opens and closes the
+// file.
 class ByteReader {
  public:
   explicit ByteReader(const util::ByteSource& source) : source_(source) {}

@@ -85,6 +85,9 @@ Result<std::string> newRIFFChunkData(bool littleEndian, std::span<const int16_t>
 
 }  // namespace
 
+BlobStream::BlobStream(BlobLimits limits)
+    : limits_(limits), sweeper_([this](std::stop_token stop) { sweep(std::move(stop)); }) {}
+
 void BlobStream::setHandler(shell::Router& router, const std::string& prefix,
                             std::shared_ptr<const void> owner) {
   router.get(prefix + "/clear",
@@ -132,15 +135,56 @@ Result<std::string> BlobStream::UpdateBlob(const samples::SamplesInterface* left
 
   std::string identifier = newIdentifier();
   std::lock_guard lock(mu_);
-  blobs_[identifier] = std::move(*bytes);
+  const auto now = Clock::now();
+  const uint64_t order = nextOrder_++;
+  bytesHeld_ += bytes->size();
+  blobs_[identifier] = Blob{std::move(*bytes), order, now};
+  byAge_[order] = identifier;
+  pruneLocked(now);
+  stored_.notify_all();
   return identifier;
+}
+
+void BlobStream::eraseLocked(std::map<std::string, Blob>::iterator blob) {
+  bytesHeld_ -= blob->second.bytes.size();
+  byAge_.erase(blob->second.order);
+  blobs_.erase(blob);
+}
+
+void BlobStream::pruneLocked(Clock::time_point now) {
+  while (!byAge_.empty()) {
+    const auto oldest = blobs_.find(byAge_.begin()->second);
+    const bool expired = oldest->second.made + limits_.lifetime <= now;
+    // The newest blob stays whatever its size: its caller is about to fetch it.
+    const bool overLimit = bytesHeld_ > limits_.maxBytes && byAge_.size() > 1;
+    if (!expired && !overLimit) break;
+    eraseLocked(oldest);
+  }
+}
+
+void BlobStream::sweep(std::stop_token stop) {
+  std::unique_lock lock(mu_);
+  while (!stop.stop_requested()) {
+    pruneLocked(Clock::now());
+    if (byAge_.empty()) {
+      stored_.wait(lock, stop, [&] { return !byAge_.empty(); });
+    } else {
+      // The oldest blob expires first; blobs stored meanwhile expire later.
+      const auto lifetime = limits_.lifetime;
+      const auto next = blobs_.find(byAge_.begin()->second)->second.made + lifetime;
+      stored_.wait_until(lock, stop, next, [&] { return limits_.lifetime != lifetime; });
+    }
+  }
 }
 
 std::optional<std::string> BlobStream::take(const std::string& identifier) {
   std::lock_guard lock(mu_);
+  pruneLocked(Clock::now());
   const auto found = blobs_.find(identifier);
   if (found == blobs_.end()) return std::nullopt;
-  std::string blob = std::move(found->second);
+  std::string blob = std::move(found->second.bytes);
+  bytesHeld_ -= blob.size();
+  byAge_.erase(found->second.order);
   blobs_.erase(found);
   return blob;
 }
@@ -148,6 +192,20 @@ std::optional<std::string> BlobStream::take(const std::string& identifier) {
 void BlobStream::clear() {
   std::lock_guard lock(mu_);
   blobs_.clear();
+  byAge_.clear();
+  bytesHeld_ = 0;
+}
+
+void BlobStream::setLimits(BlobLimits limits) {
+  std::lock_guard lock(mu_);
+  limits_ = limits;
+  pruneLocked(Clock::now());
+  stored_.notify_all();
+}
+
+size_t BlobStream::bytesHeld() {
+  std::lock_guard lock(mu_);
+  return bytesHeld_;
 }
 
 }  // namespace kelmiro::app::stream
