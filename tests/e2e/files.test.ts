@@ -53,7 +53,7 @@ async function withProgram(
   const kelmiro = await startKelmiro(startupFiles);
   try {
     await before?.(kelmiro);
-    await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+    await page.goto(kelmiro.launchUrl);
     await expect(page.locator('html[data-started="true"]')).toBeAttached();
     await body(kelmiro);
   } finally {

@@ -26,7 +26,7 @@ test.beforeEach(async ({ page }) => {
   a = wav('a.wav', '440');
   b = wav('b.wav', '220');
   kelmiro = await startKelmiro([a, b]);
-  await page.goto(`${kelmiro.origin}/?token=${kelmiro.token}`);
+  await page.goto(kelmiro.launchUrl);
   await expect(page.getByRole('tab', { name: 'b.wav' })).toBeVisible();
 });
 
