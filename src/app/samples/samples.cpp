@@ -3,11 +3,14 @@
 #include "app/samples/extremes.h"
 #include "app/util/text_format.h"
 
+#include <sys/mman.h>
+
 #include <algorithm>
 #include <array>
 #include <cmath>
 #include <cstddef>
 #include <limits>
+#include <new>
 #include <type_traits>
 
 namespace kelmiro::app::samples {
@@ -26,7 +29,26 @@ auto at(Storage& data, int64_t i) {
   return data.begin() + static_cast<std::ptrdiff_t>(i);
 }
 
+// The size of a large page, and the alignment that lets a buffer start on one.
+constexpr size_t kLargePage = size_t{2} << 20;
+
 }  // namespace
+
+void* allocateSampleRoom(size_t bytes) {
+  if (bytes < kLargePage) return ::operator new(bytes);
+  void* room = ::operator new (bytes, std::align_val_t{kLargePage});
+  // Only a hint: without large pages the buffer works the same, in small pages.
+  (void)::madvise(room, bytes, MADV_HUGEPAGE);
+  return room;
+}
+
+void releaseSampleRoom(void* room, size_t bytes) noexcept {
+  if (bytes < kLargePage) {
+    ::operator delete(room);
+  } else {
+    ::operator delete (room, std::align_val_t{kLargePage});
+  }
+}
 
 template <class T>
 Samples<T>::Samples(int bits, bool isFloat) : bits_(bits), isFloat_(isFloat) {

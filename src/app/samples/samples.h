@@ -1,9 +1,11 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 #include <mutex>
+#include <new>
 #include <span>
 #include <vector>
 
@@ -70,6 +72,11 @@ using SamplesPtr = std::unique_ptr<SamplesInterface>;
 // "unsupported format" for bit depths other than 8, 16, 24 and 32.
 Result<SamplesPtr> CreateSamples(bool isFloat, int bits, int64_t capacity);
 
+// Room for a large buffer in 2 MiB pages where the system offers them: the first write of an
+// hour-long file would otherwise fault in 170,000 small pages. Small sizes go to the heap.
+void* allocateSampleRoom(size_t bytes);
+void releaseSampleRoom(void* room, size_t bytes) noexcept;
+
 // An allocator whose growth leaves new samples unset, for storage that is written right after it
 // grows (decoding an hour-long file would otherwise first fill it with zeros, single-threaded).
 template <class T>
@@ -81,6 +88,11 @@ struct UnsetGrowth : std::allocator<T> {
   void construct(U* p) noexcept {
     ::new (static_cast<void*>(p)) U;
   }
+  T* allocate(size_t n) {
+    if (n > SIZE_MAX / sizeof(T)) throw std::bad_array_new_length();
+    return static_cast<T*>(allocateSampleRoom(n * sizeof(T)));
+  }
+  void deallocate(T* p, size_t n) noexcept { releaseSampleRoom(p, n * sizeof(T)); }
 };
 
 // The buffer of one storage type T: uint8_t (8 bits, 128 is zero), int16_t, int32_t (24 or 32
