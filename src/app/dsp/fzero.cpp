@@ -75,11 +75,13 @@ std::vector<double> lagProducts(std::span<const double> x, int64_t maxLag) {
       products[lag] = dot(x.data(), x.data() + lag, len - lag);
     return products;
   };
-  double energy = 0;
   for (const double v : x) {
-    if (!(std::abs(v) <= 0x1p31) || v != std::trunc(v)) return direct();
-    energy += v * v;
+    // In range first: only then is the conversion to an integer defined.
+    if (!(std::abs(v) <= 0x1p31) || static_cast<double>(static_cast<int64_t>(v)) != v) {
+      return direct();
+    }
   }
+  const double energy = dot(x.data(), x.data(), len);
   if (lags == 0) return products;
   // Without wrapping around, lags below maxLag need len + maxLag - 1 points.
   const auto n = static_cast<int64_t>(
@@ -97,11 +99,10 @@ std::vector<double> lagProducts(std::span<const double> x, int64_t maxLag) {
   fft->inverse(re.data(), im.data(), padded.data());
   // The error of each value: the forward transform and the squares, (2e + 3u) |x|^2, and the
   // inverse's, e times the Euclidean norm of the result (e the transform's relative error).
-  double norm = 0;
-  for (double& v : padded) {
-    v /= static_cast<double>(n);
-    norm += v * v;
-  }
+  // n is a power of two, so scaling by its inverse is exact, as dividing by it is.
+  const double inverse = 1.0 / static_cast<double>(n);
+  for (double& v : padded) v *= inverse;
+  const double norm = dot(padded.data(), padded.data(), n);
   const double e = fft->relativeError();
   if ((2 * e + 3 * 0x1p-53) * energy + e * std::sqrt(norm) >= 0.5) return direct();
   for (int64_t lag = 0; lag < lags; ++lag) products[lag] = std::nearbyint(padded[lag]);
