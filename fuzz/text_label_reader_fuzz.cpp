@@ -5,8 +5,9 @@
 #include <vector>
 
 #include "app/mark/lbl.h"
-#include "app/util/file.h"
+#include "util/file.h"
 
+using namespace kelmiro;
 using namespace kelmiro::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

@@ -5,9 +5,10 @@
 #include <string_view>
 
 #include "app/decoder.h"
-#include "app/util/file.h"
+#include "util/file.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  using namespace kelmiro;
   using namespace kelmiro::app;
   const util::MemorySource source(std::string_view(reinterpret_cast<const char*>(data), size));
   Decoder decoder(source);

@@ -6,9 +6,10 @@
 #include <string_view>
 
 #include "app/mark/xk3.h"
-#include "app/util/bytes.h"
-#include "app/util/file.h"
+#include "util/bytes.h"
+#include "util/file.h"
 
+using namespace kelmiro;
 using namespace kelmiro::app;
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {

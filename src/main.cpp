@@ -14,14 +14,14 @@
 #include "app/app.h"
 #include "app/log.h"
 #include "app/repo/save_dir.h"
-#include "app/util/path_text.h"
-#include "app/util/rotating_file_sink.h"
 #include "app_config.h"
 #include "platform/browser.h"
 #include "platform/instance_lock.h"
 #include "shell/embedded_page.h"
 #include "shell/security.h"
 #include "shell/server.h"
+#include "util/path_text.h"
+#include "util/rotating_file_sink.h"
 
 namespace {
 
@@ -44,7 +44,7 @@ std::vector<std::string> startupWavs(int argc, char** argv) {
     if (argument.size() <= 2 || !argument.ends_with("wav")) continue;
     std::error_code ignored;
     const auto absolute = std::filesystem::absolute(argument, ignored);
-    wavs.push_back(app::util::pathText(absolute.empty() ? argument : absolute.string()));
+    wavs.push_back(util::pathText(absolute.empty() ? argument : absolute.string()));
   }
   return wavs;
 }
@@ -77,7 +77,7 @@ int run(const CommandLine& line) {
     return 0;
   }
 
-  auto logFile = std::make_shared<app::util::RotatingFileSink>(logPath);
+  auto logFile = std::make_shared<util::RotatingFileSink>(logPath);
   app::setLogger("info", logFile);
 
   const char* fixedToken = std::getenv("KELMIRO_TOKEN");

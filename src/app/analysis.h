@@ -10,8 +10,8 @@
 #include <vector>
 
 #include "app/samples/samples.h"
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app {
 

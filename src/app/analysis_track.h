@@ -9,8 +9,8 @@
 #include "app/dsp/frame_reader.h"
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
-#include "app/util/result.h"
-#include "app/util/text_format.h"
+#include "util/result.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 
@@ -18,8 +18,8 @@ namespace kelmiro::app {
 // totalWidth.
 inline Status checkPixelRange(int64_t startPx, int64_t endPx, int64_t totalWidth) {
   if (startPx < 0 || endPx < 0 || totalWidth < 0 || endPx < startPx || totalWidth < endPx) {
-    return fail(kelmiro::util::formatMessage(
-        "error: invalid value: startPx %d; endPx %d; totalWidth %d;", startPx, endPx, totalWidth));
+    return fail(util::formatMessage("error: invalid value: startPx %d; endPx %d; totalWidth %d;",
+                                    startPx, endPx, totalWidth));
   }
   return {};
 }
@@ -30,8 +30,7 @@ inline Status checkPlotArea(int64_t startPx, int64_t endPx, int64_t totalWidth, 
   if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) return checked;
   const int64_t width = endPx - startPx;
   if (width <= 0 || height <= 0) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: width %d; height %d;", width, height));
+    return fail(util::formatMessage("error: invalid value: width %d; height %d;", width, height));
   }
   return {};
 }

@@ -16,15 +16,15 @@
 #include "app/message_box.h"
 #include "app/short_time_spectrum.h"
 #include "app/stream/stream_bundle.h"
-#include "app/util/file.h"
-#include "app/util/path_text.h"
-#include "app/util/text_format.h"
 #include "app/waveform.h"
+#include "util/file.h"
+#include "util/path_text.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
 
-using kelmiro::util::formatMessage;
+using util::formatMessage;
 
 // Bytes read at a time when opening a file: whole frames of about this size.
 // Large reads keep an hour-long file to a few hundred system calls.

@@ -18,9 +18,9 @@
 #include "app/analysis.h"
 #include "app/quit_channel.h"
 #include "app/recorder.h"
-#include "app/util/result.h"
 #include "shell/router.h"
 #include "shell/shell.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -4,7 +4,8 @@
 #include <shared_mutex>
 
 #include "app/stream/stream_bundle.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -12,7 +13,7 @@ namespace {
 // round(seconds * rate) as a frame, clamped to [0, limit] before it is made an integer, so
 // that no time, however large, leaves 64 bits.
 int64_t frameAt(double seconds, double rate, int64_t limit) {
-  const double frame = kelmiro::util::roundHalfAway(seconds * rate);
+  const double frame = util::roundHalfAway(seconds * rate);
   if (!(frame < static_cast<double>(limit))) return limit;
   return std::max<int64_t>(0, static_cast<int64_t>(frame));
 }
@@ -25,8 +26,7 @@ Result<std::string> UpdateBlob(App& app, const std::string& key, double startSec
   if (!record) return std::unexpected(record.error());
   const Analysis& analysis = **record;
   if (startSec < 0 || endSec < 0 || startSec > endSec) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: start %vs; end %vs;", startSec,
-                                             endSec));
+    return fail(util::formatMessage("error: invalid value: start %vs; end %vs;", startSec, endSec));
   }
   std::shared_lock lock(analysis.mutex);
   const samples::SamplesInterface* left =
@@ -35,7 +35,7 @@ Result<std::string> UpdateBlob(App& app, const std::string& key, double startSec
       analysis.rightCh ? analysis.rightCh->allSamps.get() : nullptr;
   const int64_t n = left ? left->GetLen() : 0;
   if (right && right->GetLen() != n) {
-    return fail(kelmiro::util::formatMessage(
+    return fail(util::formatMessage(
         "error: invalid value: left sample length: %d; right sample length: %d;", n,
         right->GetLen()));
   }

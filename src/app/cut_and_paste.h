@@ -6,8 +6,8 @@
 
 #include "app/analysis.h"
 #include "app/app.h"
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app {
 

@@ -8,9 +8,9 @@
 #include <thread>
 #include <vector>
 
-#include "app/util/bytes.h"
-#include "app/util/frame_layout.h"
-#include "app/util/g711.h"
+#include "util/bytes.h"
+#include "util/frame_layout.h"
+#include "util/g711.h"
 
 namespace kelmiro::app {
 namespace {

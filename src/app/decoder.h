@@ -4,10 +4,10 @@
 #include <optional>
 
 #include "app/samples/samples.h"
-#include "app/util/file.h"
-#include "app/util/result.h"
-#include "app/util/riff.h"
-#include "app/util/wav_format.h"
+#include "util/file.h"
+#include "util/result.h"
+#include "util/riff.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app {
 

@@ -5,8 +5,8 @@
 #include <mutex>
 
 #include "app/message_box.h"
-#include "app/util/path_text.h"
-#include "app/util/text_format.h"
+#include "util/path_text.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -66,8 +66,7 @@ Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, cons
     const auto overwrite =
         ShowQuestionFileDialog(app, path + " はすでに存在しています。\n上書きして保存しますか？");
     if (!overwrite) return std::unexpected(overwrite.error());
-    if (!*overwrite)
-      return fail(kelmiro::util::formatMessage("error: file already exists: %s", path));
+    if (!*overwrite) return fail(util::formatMessage("error: file already exists: %s", path));
   }
   return path;
 }

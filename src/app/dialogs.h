@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/util/result.h"
 #include "shell/shell.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -5,7 +5,7 @@
 #include <utility>
 #include <vector>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -41,11 +41,6 @@ EditData entryBefore(const Analysis& analysis, int64_t startFrm, int64_t inserte
 
 }  // namespace
 
-int64_t roundFrames(double samples) {
-  constexpr double kLimit = 0x1p62;
-  return static_cast<int64_t>(std::clamp(kelmiro::util::roundHalfAway(samples), -kLimit, kLimit));
-}
-
 Result<LockedRecord> lockForEdit(App& app, const std::string& key) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
@@ -69,7 +64,7 @@ Result<EditTarget> editTarget(Analysis& analysis, int pan) {
 Status checkRange(const EditTarget& target, int64_t startFrm, int64_t endFrm,
                   std::string_view invalidRange) {
   if (startFrm < 0 || endFrm < 0 || endFrm < startFrm) {
-    return fail(kelmiro::util::formatMessage(invalidRange, startFrm, endFrm));
+    return fail(util::formatMessage(invalidRange, startFrm, endFrm));
   }
   for (const ChannelData* channel : {target.left, target.right}) {
     if (channel && endFrm > channel->allSamps->GetLen()) return fail("error: out of bounds access");
@@ -145,7 +140,7 @@ Result<std::array<int64_t, 2>> Restore(Analysis& analysis) {
   const int64_t end = entry.startFrm + entry.insertedSampsSize;
   for (const auto& [channel, saved] : sides) {
     if (channel && (entry.startFrm < 0 || end > channel->allSamps->GetLen())) {
-      return fail(kelmiro::util::formatMessage(
+      return fail(util::formatMessage(
           "error: the edit to undo no longer fits the audio: start frame %d; end frame %d; "
           "length %d;",
           entry.startFrm, end, channel->allSamps->GetLen()));

@@ -11,7 +11,7 @@
 #include "app/analysis.h"
 #include "app/app.h"
 #include "app/samples/samples.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 
@@ -29,10 +29,6 @@ inline constexpr std::string_view kFrameRangeMessage =
     "error: invalid value: start frame %d; end frame %d;";
 inline constexpr std::string_view kSampleRangeMessage =
     "error: invalid value: start %v sample; end %v sample;";
-
-// A length in samples rounded half away from zero to whole frames, limited to what a frame count
-// can hold (a huge duration must not overflow).
-int64_t roundFrames(double samples);
 
 // An open file locked exclusively for one whole edit.
 struct LockedRecord {

@@ -7,11 +7,12 @@
 #include <limits>
 #include <vector>
 
-#include "app/util/bytes.h"
-#include "app/util/frame_layout.h"
-#include "app/util/g711.h"
-#include "app/util/replacement_file.h"
-#include "app/util/text_format.h"
+#include "util/bytes.h"
+#include "util/frame_layout.h"
+#include "util/g711.h"
+#include "util/replacement_file.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -43,7 +44,7 @@ uint64_t headerRest(const util::CustomWavFormat& format) {
 Result<uint32_t> dataSize(int64_t frames, const util::CustomWavFormat& format) {
   const uint64_t bytes = static_cast<uint64_t>(frames) * format.BlockAlign;
   if (frames > maxWavFrames(format)) {
-    return fail(kelmiro::util::formatMessage(
+    return fail(util::formatMessage(
         "error: invalid value: %d frames of %d bytes exceed the 4 GiB of a WAV file;", frames,
         format.BlockAlign));
   }
@@ -51,7 +52,7 @@ Result<uint32_t> dataSize(int64_t frames, const util::CustomWavFormat& format) {
 }
 
 int16_t toInt16(double v) {
-  return static_cast<int16_t>(std::clamp(kelmiro::util::roundHalfAway(v), -32768.0, 32767.0));
+  return static_cast<int16_t>(std::clamp(util::roundHalfAway(v), -32768.0, 32767.0));
 }
 
 // One sample's bytes for the layout's codec. `bits` and `isFloat` describe the buffer.
@@ -74,8 +75,7 @@ void encodeSample(uint8_t* p, double v, const FrameLayout& layout, int bits, boo
       return;
     case FrameLayout::Codec::Integer:
       util::writeIntegerSample(
-          p, static_cast<int64_t>(std::clamp(kelmiro::util::roundHalfAway(v), -9.2e18, 9.2e18)),
-          layout);
+          p, static_cast<int64_t>(std::clamp(util::roundHalfAway(v), -9.2e18, 9.2e18)), layout);
       return;
   }
 }

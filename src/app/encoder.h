@@ -4,9 +4,9 @@
 #include <string>
 
 #include "app/samples/samples.h"
-#include "app/util/file.h"
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/file.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app {
 

@@ -3,7 +3,8 @@
 #include "app/dsp/effect.h"
 #include "app/dsp/taper.h"
 #include "app/edit_history.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -33,12 +34,12 @@ Status Taper(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
       app, key, startFrm, endFrm, pan, kSampleRangeMessage,
       [&](const Analysis& analysis) -> Result<ChannelEffect> {
         if (headMSec < 0 || tailMSec < 0) {
-          return fail(kelmiro::util::formatMessage(
-              "error: invalid value: headMSec %vs; tailMSec %vs;", headMSec, tailMSec));
+          return fail(util::formatMessage("error: invalid value: headMSec %vs; tailMSec %vs;",
+                                          headMSec, tailMSec));
         }
         const double fs = analysis.customWavFormat.SampleRate;
-        const int64_t head = roundFrames(headMSec * fs / 1000);
-        const int64_t tail = roundFrames(fs * tailMSec / 1000);
+        const int64_t head = util::roundFrames(headMSec * fs / 1000);
+        const int64_t tail = util::roundFrames(fs * tailMSec / 1000);
         return [=](samples::SamplesInterface& samples, int64_t start, int64_t end) {
           dsp::Taper(samples, start, end, head, tail, taperShape, startFactor, endFactor,
                      topFactor);

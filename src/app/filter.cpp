@@ -6,8 +6,8 @@
 #include "app/dsp/effect.h"
 #include "app/dsp/emphasize.h"
 #include "app/edit_history.h"
-#include "app/util/text_format.h"
 #include "sigkernel/firwin.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -17,7 +17,7 @@ bool isKnownKind(const std::string& kind) {
 }
 
 std::unexpected<Error> unsupportedKind(const std::string& kind) {
-  return fail(kelmiro::util::formatMessage("error: %s is not supported pass filter", kind));
+  return fail(util::formatMessage("error: %s is not supported pass filter", kind));
 }
 
 // The ideal response weighted by the Kaiser window; the window is symmetric, so each value
@@ -48,7 +48,7 @@ Result<int32_t> CalcFIROrder(const std::string& kind, double fs, double edge, do
 Result<std::vector<double>> CalcFIRCoef(const std::string& kind, int32_t N, double fs, double edge,
                                         double cutoff, double stopGainDb) {
   if (!isKnownKind(kind)) return unsupportedKind(kind);
-  if (N < 0) return fail(kelmiro::util::formatMessage("error: invalid value: order %d;", N));
+  if (N < 0) return fail(util::formatMessage("error: invalid value: order %d;", N));
   return design(kind == "lpf", N, fs, edge, cutoff, stopGainDb);
 }
 
@@ -59,7 +59,7 @@ Result<std::vector<double>> GetFIRFilterCoefficients(bool isLowPass, double fsHz
   const auto order = isLowPass ? sigkernel::order_LPF : sigkernel::order_HPF;
   const int32_t N = order(fs, stopGainDb, rippleDb, stop, pass);
   if (N <= 0) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: order of FIR filter is %v", N));
+    return fail(util::formatMessage("error: invalid value: order of FIR filter is %v", N));
   }
   return design(isLowPass, N, fs, stop, pass, stopGainDb);
 }
@@ -78,19 +78,18 @@ ChannelEffect firFilter(std::vector<double> h) {
 Status PassFilter(App& app, const std::string& key, int64_t startFrm, int64_t endFrm, double edgeHz,
                   double cutoffHz, double rippleDb, double stopGainDb, const std::string& kind,
                   int pan) {
-  return runRangeEffect(
-      app, key, startFrm, endFrm, pan, kSampleRangeMessage,
-      [&](const Analysis& analysis) -> Result<ChannelEffect> {
-        const double fs = analysis.customWavFormat.SampleRate / 1000.0;
-        const double edge = edgeHz / 1000, cutoff = cutoffHz / 1000;
-        auto N = CalcFIROrder(kind, fs, edge, cutoff, rippleDb, stopGainDb);
-        if (!N) return std::unexpected(N.error());
-        if (*N <= 0)
-          return fail(kelmiro::util::formatMessage("error: invalid value: order %d;", *N));
-        auto h = CalcFIRCoef(kind, *N, fs, edge, cutoff, stopGainDb);
-        if (!h) return std::unexpected(h.error());
-        return firFilter(std::move(*h));
-      });
+  return runRangeEffect(app, key, startFrm, endFrm, pan, kSampleRangeMessage,
+                        [&](const Analysis& analysis) -> Result<ChannelEffect> {
+                          const double fs = analysis.customWavFormat.SampleRate / 1000.0;
+                          const double edge = edgeHz / 1000, cutoff = cutoffHz / 1000;
+                          auto N = CalcFIROrder(kind, fs, edge, cutoff, rippleDb, stopGainDb);
+                          if (!N) return std::unexpected(N.error());
+                          if (*N <= 0)
+                            return fail(util::formatMessage("error: invalid value: order %d;", *N));
+                          auto h = CalcFIRCoef(kind, *N, fs, edge, cutoff, stopGainDb);
+                          if (!h) return std::unexpected(h.error());
+                          return firFilter(std::move(*h));
+                        });
 }
 
 Status MoveingAverage(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
@@ -101,7 +100,7 @@ Status MoveingAverage(App& app, const std::string& key, int64_t startFrm, int64_
                           if (!h) return std::unexpected(h.error());
                           const double sum = std::accumulate(h->begin(), h->end(), 0.0);
                           if (sum == 0 || !std::isfinite(sum)) {
-                            return fail(kelmiro::util::formatMessage(
+                            return fail(util::formatMessage(
                                 "error: invalid value: window %s; length %d;", window, length));
                           }
                           for (double& v : *h) v /= sum;

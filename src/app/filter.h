@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/dsp/window.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

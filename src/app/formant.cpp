@@ -5,7 +5,7 @@
 #include "app/dsp/window.h"
 #include "app/fzero.h"
 #include "app/stream/stream_bundle.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -27,7 +27,7 @@ Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
                       dsp::FormantCache& cache, dsp::FormantInterface& consumer,
                       const FormantSetting& setting) {
   if (setting.Order < 1 || setting.Order > kMaxOrder) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: order %d;", setting.Order));
+    return fail(util::formatMessage("error: invalid value: order %d;", setting.Order));
   }
   const util::CustomWavFormat& format = analysis.customWavFormat;
   const double fs = format.SampleRate;

@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/dsp/formant.h"
 #include "app/setting_records.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -2,12 +2,12 @@
 
 #include <algorithm>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
 
-using kelmiro::util::formatMessage;
+using util::formatMessage;
 
 bool supportedBits(int bits) {
   return bits == 8 || bits == 16 || bits == 24 || bits == 32;

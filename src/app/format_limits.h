@@ -5,8 +5,8 @@
 #include <optional>
 #include <string>
 
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 // The formats the program processes, checked where a format enters: opening a file, creating an
 // empty one, converting the sampling rate.

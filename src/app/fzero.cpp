@@ -7,13 +7,14 @@
 #include "app/scale/scale.h"
 #include "app/segment/segment.h"
 #include "app/stream/stream_bundle.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
 
 int64_t roundToInt(double v) {
-  return static_cast<int64_t>(kelmiro::util::roundHalfAway(v));
+  return static_cast<int64_t>(util::roundHalfAway(v));
 }
 
 // The lag range of the search: Round(fs / AnaMaxHz) ... Round(fs / AnaMinHz).
@@ -24,8 +25,8 @@ struct LagRange {
 
 Result<LagRange> lagRange(const FZeroSetting& setting, double fs) {
   if (setting.AnaMinHz <= 0 || setting.AnaMaxHz <= 0) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: anaMinHz %d; anaMaxHz %d;",
-                                             setting.AnaMinHz, setting.AnaMaxHz));
+    return fail(util::formatMessage("error: invalid value: anaMinHz %d; anaMaxHz %d;",
+                                    setting.AnaMinHz, setting.AnaMaxHz));
   }
   return LagRange{roundToInt(fs / static_cast<double>(setting.AnaMaxHz)),
                   roundToInt(fs / static_cast<double>(setting.AnaMinHz))};
@@ -40,7 +41,7 @@ struct KeyRange {
 
 KeyRange keysOfSeconds(double startSec, double endSec, double fs, int64_t r) {
   // Clamped: a time far past either end (1e308 s) still covers every frame on that side.
-  const int64_t b = roundFrames(startSec * fs), c = roundFrames(endSec * fs);
+  const int64_t b = util::roundFrames(startSec * fs), c = util::roundFrames(endSec * fs);
   return {(b - b % r) / r + 2, (c - c % r) / r + 1};
 }
 
@@ -96,9 +97,9 @@ Result<ChannelData*> getFZeroCache(Analysis& analysis, int pan) {
 }
 
 Result<int64_t> frameShift(double shiftMSec, double fs) {
-  const double shift = kelmiro::util::roundHalfAway(shiftMSec / 1000 * fs);
+  const double shift = util::roundHalfAway(shiftMSec / 1000 * fs);
   if (!(shift >= 1)) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: shiftMSec %v;", shiftMSec));
+    return fail(util::formatMessage("error: invalid value: shiftMSec %v;", shiftMSec));
   }
   return static_cast<int64_t>(shift);
 }

@@ -12,7 +12,7 @@
 #include "app/app.h"
 #include "app/dsp/fzero.h"
 #include "app/setting_records.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

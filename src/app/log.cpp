@@ -12,7 +12,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/repo/save_dir.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -88,17 +88,16 @@ void setLogger(const std::string& level, spdlog::sink_ptr sink) {
 Status WriteLOG(App& app, const std::string& text) {
   const int fd = open(app.logFilePath.c_str(), O_WRONLY | O_APPEND | O_CREAT | O_CLOEXEC, 0644);
   if (fd < 0)
-    return fail(kelmiro::util::formatMessage("open %s: %s", app.logFilePath, std::strerror(errno)));
+    return fail(util::formatMessage("open %s: %s", app.logFilePath, std::strerror(errno)));
   // One write call: with O_APPEND the text lands whole even beside the logger's lines.
   const ssize_t written = write(fd, text.data(), text.size());
   const int writeError = errno;
   close(fd);
   if (written < 0) {
-    return fail(
-        kelmiro::util::formatMessage("write %s: %s", app.logFilePath, std::strerror(writeError)));
+    return fail(util::formatMessage("write %s: %s", app.logFilePath, std::strerror(writeError)));
   }
   if (static_cast<size_t>(written) != text.size()) {
-    return fail(kelmiro::util::formatMessage("write %s: short write", app.logFilePath));
+    return fail(util::formatMessage("write %s: short write", app.logFilePath));
   }
   return {};
 }

@@ -7,7 +7,7 @@
 #include <spdlog/formatter.h>
 
 #include "app/app.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -5,10 +5,10 @@
 #include "app/mark/lbl.h"
 #include "app/mark/xk.h"
 #include "app/mark/xk3.h"
-#include "app/util/file.h"
-#include "app/util/file_io.h"
-#include "app/util/path_text.h"
-#include "app/util/text_format.h"
+#include "util/file.h"
+#include "util/file_io.h"
+#include "util/path_text.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -49,8 +49,8 @@ Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
     return mark::ReadMarkFileForXK2AndXMK(*file, format->NumChannels, format->SampleRate,
                                           format->BitsPerSample, extension == ".xk2");
   }
-  return fail(kelmiro::util::formatMessage(
-      "error: invalid value: unsupported mark file extension [%s]", extension));
+  return fail(
+      util::formatMessage("error: invalid value: unsupported mark file extension [%s]", extension));
 }
 
 Result<std::string> WriteMarkFile(App& app, const std::vector<mark::Mark>& marks,
@@ -64,7 +64,7 @@ Result<std::string> WriteMarkFile(App& app, const std::vector<mark::Mark>& marks
   // cannot hold does not cost the user the marks saved there before.
   auto bytes = mark::WriteMarkFileForXK3(groups, marks, *format);
   if (!bytes) return std::unexpected(bytes.error());
-  if (auto written = kelmiro::util::writeWholeFile(*filePath, *bytes); !written) {
+  if (auto written = util::writeWholeFile(*filePath, *bytes); !written) {
     return std::unexpected(written.error());
   }
   return markFilePath;

@@ -5,7 +5,7 @@
 
 #include "app/app.h"
 #include "app/mark/mark.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -3,7 +3,7 @@
 #include <mutex>
 #include <utility>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -65,9 +65,9 @@ json openItems() {
 json fileMenu(const std::vector<std::string>& recentPaths) {
   json recent = json::array();
   for (size_t i = 0; i < recentPaths.size(); ++i) {
-    json entry = emits(kelmiro::util::formatMessage("%d %s", i + 1, recentPaths[i]), "",
+    json entry = emits(util::formatMessage("%d %s", i + 1, recentPaths[i]), "",
                        "openRecentAudioFile", recentPaths[i]);
-    entry["id"] = kelmiro::util::formatMessage("openRecentAudioFile.%d", i + 1);
+    entry["id"] = util::formatMessage("openRecentAudioFile.%d", i + 1);
     recent.push_back(std::move(entry));
   }
   json items = openItems();

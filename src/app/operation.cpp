@@ -2,7 +2,7 @@
 
 #include "app/dsp/effect.h"
 #include "app/edit_history.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -39,7 +39,7 @@ Status Rectify(App& app, const std::string& key, int64_t startFrm, int64_t endFr
 Status Operate(App& app, const std::string& key, int64_t startFrm, int64_t endFrm, double value,
                const std::string& operation, int pan) {
   if (startFrm < 0 || endFrm < 0 || endFrm < startFrm) {
-    return fail(kelmiro::util::formatMessage(kOperateRangeMessage, startFrm, endFrm));
+    return fail(util::formatMessage(kOperateRangeMessage, startFrm, endFrm));
   }
   return runRangeEffect(
       app, key, startFrm, endFrm, pan, kOperateRangeMessage,
@@ -59,8 +59,7 @@ Status Operate(App& app, const std::string& key, int64_t startFrm, int64_t endFr
             return Status{};
           };
         }
-        return fail(
-            kelmiro::util::formatMessage("error: %s is not supported operation", operation));
+        return fail(util::formatMessage("error: %s is not supported operation", operation));
       });
 }
 

@@ -4,6 +4,7 @@
 #include "app/dsp/power.h"
 #include "app/edit_history.h"
 #include "app/stream/stream_bundle.h"
+#include "util/rounding.h"
 
 namespace kelmiro::app {
 
@@ -21,8 +22,8 @@ Result<std::array<int64_t, 2>> GetPowers(App& app, const std::string& key, int64
         const int64_t shift = framed.shift;
         const int64_t n = framed.track.length();
         const double total = static_cast<double>(totalWidth), length = static_cast<double>(n);
-        const int64_t u = roundFrames(static_cast<double>(startPx) / total * length);
-        const int64_t w = roundFrames(static_cast<double>(endPx) / total * length);
+        const int64_t u = util::roundFrames(static_cast<double>(startPx) / total * length);
+        const int64_t w = util::roundFrames(static_cast<double>(endPx) / total * length);
         const int64_t first = u / shift;
         const int64_t end = (w + shift - 1) / shift;
         const auto levels =

@@ -12,13 +12,13 @@
 #include <spdlog/spdlog.h>
 
 #include "app/encoder.h"
-#include "app/util/file.h"
-#include "app/util/text_format.h"
+#include "util/file.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
 
-using kelmiro::util::formatMessage;
+using util::formatMessage;
 
 // The work file holds the device's floats as they are in memory.
 static_assert(std::endian::native == std::endian::little);

@@ -12,9 +12,9 @@
 #include <vector>
 
 #include "app/samples/samples.h"
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
 #include "platform/capture_device.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app {
 

@@ -10,9 +10,9 @@
 #include "app/cut_and_paste.h"
 #include "app/edit_history.h"
 #include "app/recorder.h"
-#include "app/util/file.h"
-#include "app/util/path_text.h"
 #include "platform/disk_space.h"
+#include "util/file.h"
+#include "util/path_text.h"
 
 namespace kelmiro::app {
 namespace {

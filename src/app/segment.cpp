@@ -4,7 +4,7 @@
 
 #include "app/message_box.h"
 #include "app/segment/segment.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -26,8 +26,8 @@ Result<nlohmann::json> searchBlock(App& app, const std::string& key, int64_t fra
     if (!track) return std::unexpected(track.error());
     const int64_t frames = analysis.leftCh->allSamps->GetLen();
     if (frame < 0 || frame >= frames) {
-      return fail(kelmiro::util::formatMessage(
-          "error: invalid value: target frame is %d; all frames are %d", frame, frames));
+      return fail(util::formatMessage("error: invalid value: target frame is %d; all frames are %d",
+                                      frame, frames));
     }
     setting.DataThresholdDb -= segment::BasePower16;
     setting.SkipThresholdDb -= segment::BasePower16;

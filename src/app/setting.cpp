@@ -3,8 +3,8 @@
 #include <filesystem>
 
 #include "app/repo/save_dir.h"
-#include "app/util/file_io.h"
-#include "app/util/text_format.h"
+#include "util/file_io.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -29,7 +29,7 @@ std::string getSettingFilePath(const R& setting) {
 template <SettingRecord R>
 Result<R> readSetting(R initial) {
   const auto path = getSettingFilePath(initial);
-  const auto text = kelmiro::util::readWholeFile(path);
+  const auto text = util::readWholeFile(path);
   if (!text) return std::unexpected(text.error());
   nlohmann::json object;
   try {
@@ -38,7 +38,7 @@ Result<R> readSetting(R initial) {
     // what() reads "[json.exception.parse_error.101] parse error at line 1, ...".
     const std::string_view what = error.what();
     const auto reason = what.substr(what.find("] ") + 2);
-    return fail(kelmiro::util::formatMessage("json: %s (%s)", reason, path));
+    return fail(util::formatMessage("json: %s (%s)", reason, path));
   }
   if (auto decoded = decodeSetting(object, initial); !decoded) {
     return std::unexpected(decoded.error());
@@ -51,7 +51,7 @@ Status writeSetting(const R& setting) {
   const auto text = encodeSetting(setting);
   if (!text) return std::unexpected(text.error());
   if (auto checked = checkSetting(setting); !checked) return checked;
-  return kelmiro::util::writeWholeFile(getSettingFilePath(setting), *text);
+  return util::writeWholeFile(getSettingFilePath(setting), *text);
 }
 
 Result<GeneralSetting> GetGeneralSettingFromFile(App&) {

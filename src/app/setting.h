@@ -7,7 +7,7 @@
 #include "app/app.h"
 #include "app/repo/audio_usage.h"
 #include "app/setting_records.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 // The settings files and the recent-files list, read and written on the view's request. The back
 // end holds no setting in memory and writes no defaults: when a read fails the view uses its own

@@ -8,7 +8,7 @@
 #include <type_traits>
 #include <variant>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {

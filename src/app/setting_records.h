@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dsp/window.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 // The setting records that the view owns and hands to the analyses as arguments, and their
 // files. Every record starts with every field zero: a file or a call that leaves a key out leaves

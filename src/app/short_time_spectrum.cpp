@@ -7,12 +7,12 @@
 #include "app/dsp/short_time_spectrum.h"
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
 
-using kelmiro::util::formatMessage;
+using util::formatMessage;
 
 Result<int64_t> parseFrame(const std::string& text) {
   int64_t frame = 0;

@@ -7,8 +7,8 @@
 
 #include "app/app.h"
 #include "app/setting_records.h"
-#include "app/util/result.h"
 #include "shell/router.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -3,7 +3,8 @@
 #include "app/dsp/signal.h"
 #include "app/edit_history.h"
 #include "app/encoder.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 
@@ -25,16 +26,14 @@ Status GenerateSignal(App& app, const std::string& key, int64_t startFrm, int64_
       static_cast<double>((*record)->leftCh->allSamps->GetLen() - (endFrm - startFrm));
   if (!(durationMSec >= 0) ||
       !(durationMSec * fs / 1000 <= static_cast<double>(maxWavFrames(format)) - kept)) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: duration %v msec;", durationMSec));
+    return fail(util::formatMessage("error: invalid value: duration %v msec;", durationMSec));
   }
   // A periodic wave needs a period; the view asks no frequency for noise and pauses.
   const dsp::Wave wave = dsp::waveOf(kind);
   if (wave != dsp::Wave::Noise && wave != dsp::Wave::Pause && !(frequencyHz > 0)) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: frequency %v Hz;", frequencyHz));
+    return fail(util::formatMessage("error: invalid value: frequency %v Hz;", frequencyHz));
   }
-  const int64_t count = roundFrames(durationMSec * fs / 1000);
+  const int64_t count = util::roundFrames(durationMSec * fs / 1000);
   auto signal = dsp::CalcSignal(format.IsFloatAudio(), static_cast<int>(format.InternalBits), count,
                                 wave, fs, frequencyHz, amplitudeDb);
   if (!signal) return std::unexpected(signal.error());

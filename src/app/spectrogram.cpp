@@ -6,7 +6,8 @@
 #include "app/dsp/spectrogram.h"
 #include "app/edit_history.h"
 #include "app/stream/stream_bundle.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 
@@ -19,8 +20,7 @@ Result<std::array<int64_t, 2>> GetSpectrogram(App& app, const std::string& key, 
     return std::unexpected(checked.error());
   }
   if (!dsp::isTransformSize(setting.FFTPoints)) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: fftPoints %d;", setting.FFTPoints));
+    return fail(util::formatMessage("error: invalid value: fftPoints %d;", setting.FFTPoints));
   }
   auto image = withFramedTrack(
       **record, pan, setting,
@@ -29,8 +29,8 @@ Result<std::array<int64_t, 2>> GetSpectrogram(App& app, const std::string& key, 
         // The frames of the visible pixels; a virtual width of 0 shows none.
         const auto frameAt = [&](int64_t px) {
           if (totalWidth == 0) return int64_t{0};
-          return roundFrames(static_cast<double>(px) / static_cast<double>(totalWidth) *
-                             static_cast<double>(frames));
+          return util::roundFrames(static_cast<double>(px) / static_cast<double>(totalWidth) *
+                                   static_cast<double>(frames));
         };
         const int64_t startFrame = frameAt(startPx);
         const int64_t endFrame = std::min(frames, frameAt(endPx));

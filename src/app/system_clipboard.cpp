@@ -1,7 +1,7 @@
 #include "app/system_clipboard.h"
 
-#include "app/util/text_encoding.h"
 #include "platform/clipboard.h"
+#include "util/text_encoding.h"
 
 namespace kelmiro::app {
 

@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

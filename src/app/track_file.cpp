@@ -14,10 +14,11 @@
 #include "app/fzero.h"
 #include "app/mark/byte_reader.h"
 #include "app/stream/stream_bundle.h"
-#include "app/util/file.h"
-#include "app/util/file_io.h"
-#include "app/util/path_text.h"
-#include "app/util/text_format.h"
+#include "util/file.h"
+#include "util/file_io.h"
+#include "util/path_text.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -73,11 +74,11 @@ std::vector<std::string_view> splitFields(std::string_view line, char separator,
 }
 
 std::unexpected<Error> parseError(std::string_view text, std::errc ec) {
-  return fail(kelmiro::util::formatMessage(
-      ec == std::errc::result_out_of_range ? "error: cannot parse [%s] as a number: value out of "
-                                             "range"
-                                           : "error: cannot parse [%s] as a number: invalid syntax",
-      text));
+  return fail(util::formatMessage(ec == std::errc::result_out_of_range
+                                      ? "error: cannot parse [%s] as a number: value out of "
+                                        "range"
+                                      : "error: cannot parse [%s] as a number: invalid syntax",
+                                  text));
 }
 
 // from_chars takes a '-' but not a '+'; a number may carry one sign.
@@ -99,11 +100,11 @@ Result<T> parseNumber(std::string_view text) {
 }
 
 std::unexpected<Error> invalidShift(double shift) {
-  return fail(kelmiro::util::formatMessage("error: invalid value: frame shift is %f", shift));
+  return fail(util::formatMessage("error: invalid value: frame shift is %f", shift));
 }
 
 int64_t timeOfKey(int64_t key, double shiftMSec) {
-  return static_cast<int64_t>(kelmiro::util::roundHalfAway(static_cast<double>(key) * shiftMSec));
+  return static_cast<int64_t>(util::roundHalfAway(static_cast<double>(key) * shiftMSec));
 }
 
 // Frames of shiftMSec that cover n samples at fs.
@@ -126,7 +127,7 @@ std::string writeFZeros(int64_t count, const std::map<int64_t, FZero>& cache, do
 }
 
 std::string writeFormants(int64_t count, const dsp::FormantCache& cache, double shiftMSec) {
-  using kelmiro::util::formatShortest;
+  using util::formatShortest;
   std::string text = "FrameShift = " + formatShortest(shiftMSec) + "\r\n" +
                      "Count = " + std::to_string(count) + "\r\n----\r\nmsec\tF1\tF2\tF3\tF4\r\n";
   for (int64_t i = 0; i < count; ++i) {
@@ -158,7 +159,7 @@ Status exportTrack(App& app, const std::string& path, const std::string& textPat
     written = text(*track);
   }
   if (!written) return std::unexpected(written.error());
-  return kelmiro::util::writeWholeFile(*filePath, *written);
+  return util::writeWholeFile(*filePath, *written);
 }
 
 }  // namespace
@@ -196,7 +197,7 @@ Result<double> ImportFZeroFile(App& app, const std::string& path, const std::str
   // The frame shift comes from the third line's time, so fewer lines leave the caches alone.
   if (data.size() < 3) {
     if (text->readError) return std::unexpected(*text->readError);
-    return fail(kelmiro::util::formatMessage("error: invalid value: data lines %d;", data.size()));
+    return fail(util::formatMessage("error: invalid value: data lines %d;", data.size()));
   }
   double t[3];
   for (size_t i = 0; i < 3; ++i) {
@@ -287,7 +288,7 @@ Result<double> readFormants(const std::vector<std::string>& lines, dsp::FormantC
   const auto keyOf = [&](std::string_view field) -> Result<int64_t> {
     auto time = parseNumber(field);
     if (!time) return std::unexpected(time.error());
-    const double key = kelmiro::util::roundHalfAway(*time / shift);
+    const double key = util::roundHalfAway(*time / shift);
     if (!(std::fabs(key) < 9e18)) return parseError(field, std::errc::result_out_of_range);
     return static_cast<int64_t>(key);
   };

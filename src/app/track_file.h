@@ -4,7 +4,7 @@
 
 #include "app/app.h"
 #include "app/setting_records.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 // The F0 and formant tracks of a channel as text files (tab-separated, CR LF line ends; times in
 // ms from the start of the file, key k written as Round(k * shiftMSec)).

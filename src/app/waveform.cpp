@@ -5,8 +5,9 @@
 #include <limits>
 #include <shared_mutex>
 
-#include "app/util/json_number.h"
-#include "app/util/text_format.h"
+#include "util/json_number.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app {
 namespace {
@@ -87,10 +88,10 @@ Result<std::vector<int16_t>> columnPoints(const SamplesInterface& buffer, int64_
                                           int64_t endPx, int64_t height, double x,
                                           ColumnScan scan) {
   const int64_t total = buffer.GetLen();
-  const auto s = static_cast<int64_t>(
-      kelmiro::util::roundHalfAway(std::max(0.0, static_cast<double>(startPx) * x)));
-  const auto e = static_cast<int64_t>(kelmiro::util::roundHalfAway(
-      std::min(static_cast<double>(total), static_cast<double>(endPx) * x)));
+  const auto s =
+      static_cast<int64_t>(util::roundHalfAway(std::max(0.0, static_cast<double>(startPx) * x)));
+  const auto e = static_cast<int64_t>(
+      util::roundHalfAway(std::min(static_cast<double>(total), static_cast<double>(endPx) * x)));
   std::vector<int16_t> points;
   points.reserve(static_cast<size_t>(std::max<int64_t>(0, endPx - startPx)) * 4);
   // Top point, then the bottom one when it is another row: the line runs down each column and
@@ -121,8 +122,8 @@ Result<std::vector<int16_t>> interpolatedPoints(const SamplesInterface& buffer, 
     const int64_t tileX = pixel - startPx;
     if (tileX < std::numeric_limits<int16_t>::min() ||
         tileX > std::numeric_limits<int16_t>::max()) {
-      return fail(kelmiro::util::formatMessage(
-          "error: invalid value that cause overflow: startPx %d", tileX));
+      return fail(
+          util::formatMessage("error: invalid value that cause overflow: startPx %d", tileX));
     }
     const double position = static_cast<double>(pixel) * x;
     const auto lo = static_cast<int64_t>(std::floor(position));
@@ -173,7 +174,7 @@ Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::jso
     if (!read) return;
     const auto found = body.find(key);
     if (found == body.end()) {
-      read = fail(kelmiro::util::formatMessage("error: invalid request: key %s is missing", key));
+      read = fail(util::formatMessage("error: invalid request: key %s is missing", key));
       return;
     }
     using T = std::remove_reference_t<decltype(into)>;
@@ -187,7 +188,7 @@ Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::jso
     } else {
       const bool fits = std::is_same_v<T, bool> ? found->is_boolean() : found->is_string();
       if (!fits) {
-        read = fail(kelmiro::util::formatMessage(
+        read = fail(util::formatMessage(
             "error: invalid value: %s %s; expected a %s;", key,
             found->dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
             std::is_same_v<T, bool> ? "bool" : "string"));
@@ -219,14 +220,14 @@ Result<int16_t> calcY(int64_t height, int bits, bool isUnsigned, double value) {
   double row;
   if (isUnsigned) {
     if (value < 0 || value > range - 1) {
-      return fail(kelmiro::util::formatMessage("error: invalid value: %f", value));
+      return fail(util::formatMessage("error: invalid value: %f", value));
     }
-    row = kelmiro::util::roundHalfAway(span - value * span / range);
+    row = util::roundHalfAway(span - value * span / range);
   } else {
     if (value < -range / 2 || value > range / 2 - 1) {
-      return fail(kelmiro::util::formatMessage("error: invalid value: %f", value));
+      return fail(util::formatMessage("error: invalid value: %f", value));
     }
-    row = kelmiro::util::roundHalfAway(span * (range / 2 - value) / range);
+    row = util::roundHalfAway(span * (range / 2 - value) / range);
   }
   return static_cast<int16_t>(static_cast<int64_t>(row));
 }
@@ -240,7 +241,7 @@ Result<int16_t> getY(int64_t height, int bits, double value) {
     case 32:
       return calcY(height, bits, false, value);
     default:
-      return fail(kelmiro::util::formatMessage("error: invalid format: %d", bits));
+      return fail(util::formatMessage("error: invalid format: %d", bits));
   }
 }
 
@@ -256,16 +257,16 @@ Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculate
   const auto record = app.getAnalysis(params.Path);
   if (!record) return std::unexpected(record.error());
   if (params.StartPx < 0 || params.EndPx < 0 || params.StartPx >= params.EndPx) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: startPx %d; endPx %d;",
-                                             params.StartPx, params.EndPx));
+    return fail(util::formatMessage("error: invalid value: startPx %d; endPx %d;", params.StartPx,
+                                    params.EndPx));
   }
   if (params.TotalWidth <= 0 || params.Height <= 0) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: totalWidth %d; height %d;",
-                                             params.TotalWidth, params.Height));
+    return fail(util::formatMessage("error: invalid value: totalWidth %d; height %d;",
+                                    params.TotalWidth, params.Height));
   }
   if (params.EndPx > params.TotalWidth) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: endPx %d; totalWidth %d;",
-                                             params.EndPx, params.TotalWidth));
+    return fail(util::formatMessage("error: invalid value: endPx %d; totalWidth %d;", params.EndPx,
+                                    params.TotalWidth));
   }
 
   Analysis& analysis = **record;
@@ -275,7 +276,7 @@ Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculate
     if (!analysis.rightCh) return fail("error: channel does not exist");
     const int64_t rightFrames = analysis.rightCh->allSamps->GetLen();
     if (rightFrames != frames) {
-      return fail(kelmiro::util::formatMessage(
+      return fail(util::formatMessage(
           "error: invalid value: left sample length: %d; right sample length: %d;", frames,
           rightFrames));
     }

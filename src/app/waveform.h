@@ -8,8 +8,8 @@
 
 #include "app/app.h"
 #include "app/samples/samples.h"
-#include "app/util/result.h"
 #include "shell/router.h"
+#include "util/result.h"
 
 namespace kelmiro::app {
 

@@ -7,6 +7,7 @@
 #include "app/analysis_track.h"
 #include "app/edit_history.h"
 #include "app/message_box.h"
+#include "util/rounding.h"
 
 namespace kelmiro::app {
 namespace {
@@ -86,8 +87,9 @@ Result<int64_t> CalcZeroCross(App& app, const std::string& key, int64_t frame, i
   // Forward: the 10 ms after frame; backward: everything before it.
   const int64_t first = forward ? frame + 1 : 0;
   const int64_t size =
-      forward ? std::min(roundFrames(analysis.customWavFormat.SampleRate * 0.01), length - first)
-              : frame;
+      forward
+          ? std::min(util::roundFrames(analysis.customWavFormat.SampleRate * 0.01), length - first)
+          : frame;
   std::optional<int64_t> found;
   if (size > 0) found = search(BlockValues(**track, first, size), size, forward ? 0 : size - 1);
   if (!found) return fail("error: no backward zero crossings found");

@@ -6,8 +6,8 @@
 #include <limits>
 #include <vector>
 
-#include "app/util/text_format.h"
 #include "sigkernel/vector_clones.h"
+#include "util/text_format.h"
 
 namespace kelmiro::picola {
 namespace {

@@ -4,7 +4,7 @@
 #include <span>
 #include <vector>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::picola {
 

@@ -5,7 +5,7 @@
 #include <memory>
 #include <span>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::platform {
 

@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::platform {
 

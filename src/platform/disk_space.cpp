@@ -9,7 +9,7 @@
 
 #include <cerrno>
 
-#include "app/util/file.h"
+#include "util/file.h"
 #endif
 
 namespace kelmiro::platform {
@@ -33,7 +33,7 @@ Result<uint64_t> freeDiskBytes(const std::string& folder) {
 Result<uint64_t> freeDiskBytes(const std::string& folder) {
   struct statvfs info {};
   if (statvfs(folder.c_str(), &info) != 0) {
-    return fail(app::util::systemError("statvfs", folder, errno));
+    return fail(util::systemError("statvfs", folder, errno));
   }
   // f_bavail, not f_bfree: the blocks reserved for root cannot hold a user's recording.
   return static_cast<uint64_t>(info.f_bavail) * info.f_frsize;

@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <string>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::platform {
 

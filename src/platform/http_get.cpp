@@ -4,7 +4,7 @@
 
 #include <regex>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::platform {
 

@@ -12,7 +12,7 @@
 #include <sstream>
 #include <thread>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 extern char** environ;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::platform {
 

@@ -11,9 +11,9 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
-#include "app/util/json_number.h"
-#include "app/util/result.h"
-#include "app/util/text_format.h"
+#include "util/json_number.h"
+#include "util/result.h"
+#include "util/text_format.h"
 
 namespace kelmiro::shell {
 
@@ -40,8 +40,8 @@ struct IsStringMap<std::map<std::string, V>> : std::true_type {};
 template <class T>
 Status checkArgument(const nlohmann::json& value, const std::string& name) {
   if constexpr (std::is_arithmetic_v<T> && !std::is_same_v<T, bool>) {
-    if (!app::util::holdsExactly<T>(value)) {
-      return std::unexpected(app::util::notExactly<T>(name, value));
+    if (!util::holdsExactly<T>(value)) {
+      return std::unexpected(util::notExactly<T>(name, value));
     }
   } else if constexpr (IsVector<T>::value) {
     if (!value.is_array()) return {};  // the conversion reports the wrong type

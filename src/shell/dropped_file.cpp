@@ -7,9 +7,9 @@
 #include <filesystem>
 #include <utility>
 
-#include "app/util/file.h"
-#include "app/util/text_format.h"
 #include "platform/disk_space.h"
+#include "util/file.h"
+#include "util/text_format.h"
 
 namespace kelmiro::shell {
 namespace {
@@ -57,7 +57,7 @@ DropResult<std::pair<std::FILE*, std::string>> createUnused(const std::string& f
     // "x": fails when the name is taken, also by a drop being stored at the same moment.
     if (std::FILE* file = std::fopen(path.c_str(), "wbx")) return std::pair{file, path};
     if (errno != EEXIST)
-      return std::unexpected(DropFailure{500, app::util::systemError("open", path, errno)});
+      return std::unexpected(DropFailure{500, util::systemError("open", path, errno)});
   }
 }
 
@@ -120,7 +120,7 @@ DropResult<void> DroppedFile::write(std::string_view bytes) {
   }
   if (auto checked = checkHeader(bytes); !checked) return checked;
   if (std::fwrite(bytes.data(), 1, bytes.size(), file_) != bytes.size()) {
-    return std::unexpected(DropFailure{500, app::util::systemError("write", path_, errno)});
+    return std::unexpected(DropFailure{500, util::systemError("write", path_, errno)});
   }
   written_ += bytes.size();
   return {};
@@ -134,7 +134,7 @@ DropResult<std::string> DroppedFile::finish() {
   }
   const int closed = std::fclose(std::exchange(file_, nullptr));
   if (closed != 0)
-    return std::unexpected(DropFailure{500, app::util::systemError("close", path_, errno)});
+    return std::unexpected(DropFailure{500, util::systemError("close", path_, errno)});
   finished_ = true;
   return path_;
 }

@@ -5,9 +5,9 @@
 #include <system_error>
 #include <vector>
 
-#include "app/util/file.h"
-#include "app/util/path_text.h"
-#include "app/util/text_format.h"
+#include "util/file.h"
+#include "util/path_text.h"
+#include "util/text_format.h"
 
 namespace kelmiro::shell {
 namespace {
@@ -23,9 +23,9 @@ struct Entry {
 }  // namespace
 
 Result<nlohmann::json> listFolder(const std::string& path) {
-  fs::path folder = app::util::homeFolder().value_or("/");
+  fs::path folder = util::homeFolder().value_or("/");
   if (!path.empty()) {
-    auto given = app::util::systemPath(path);
+    auto given = util::systemPath(path);
     if (!given) return std::unexpected(given.error());
     folder = *given;
   }
@@ -34,7 +34,7 @@ Result<nlohmann::json> listFolder(const std::string& path) {
     folder = folder.parent_path();  // "a/b/" → "a/b"
   }
 
-  const std::string folderText = app::util::pathText(folder.string());
+  const std::string folderText = util::pathText(folder.string());
   std::vector<Entry> entries;
   std::error_code error;
   fs::directory_iterator it(folder, fs::directory_options::skip_permission_denied, error);
@@ -48,7 +48,7 @@ Result<nlohmann::json> listFolder(const std::string& path) {
           util::formatMessage("error: cannot read folder %s: %s", folderText, error.message()));
     }
     std::error_code ignored;
-    Entry entry{app::util::pathText(it->path().filename().string())};
+    Entry entry{util::pathText(it->path().filename().string())};
     entry.isDir = it->is_directory(ignored);  // follows links, as a file dialog does
     if (!entry.isDir) {
       const auto size = it->file_size(ignored);
@@ -69,7 +69,7 @@ Result<nlohmann::json> listFolder(const std::string& path) {
   const fs::path parent = folder.parent_path();
   return nlohmann::json{
       {"path", folderText},
-      {"parent", parent == folder ? std::string() : app::util::pathText(parent.string())},
+      {"parent", parent == folder ? std::string() : util::pathText(parent.string())},
       {"entries", std::move(list)}};
 }
 

@@ -14,13 +14,13 @@
 
 #include "app/close_gating.h"
 #include "app/repo/save_dir.h"
-#include "app/util/path_text.h"
-#include "app/util/text_format.h"
 #include "shell/call_dispatch.h"
 #include "shell/dropped_file.h"
 #include "shell/file_listing.h"
 #include "shell/json_text.h"
 #include "shell/security.h"
+#include "util/path_text.h"
+#include "util/text_format.h"
 
 namespace kelmiro::shell {
 namespace {
@@ -288,7 +288,7 @@ void Server::registerShellRoutes() {
     }
     spdlog::info("stored a dropped file: {}", *stored);
     // A name sent as bytes that are not UTF-8 comes back in the text form the page's paths take.
-    writeJson(response, 200, {{"path", app::util::pathText(*stored)}});
+    writeJson(response, 200, {{"path", util::pathText(*stored)}});
   });
 
   http_->Post("/shell/close", [this](const httplib::Request&, httplib::Response& response) {

@@ -7,12 +7,12 @@
 #include <string>
 #include <vector>
 
-#include "app/util/result.h"
 #include "shell/embedded_page.h"
 #include "shell/event_hub.h"
 #include "shell/page_shell.h"
 #include "shell/router.h"
 #include "shell/security.h"
+#include "util/result.h"
 
 namespace httplib {
 class Server;

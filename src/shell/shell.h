@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::shell {
 

@@ -16,7 +16,7 @@
 
 #include "app/message_box.h"
 #include "app/stream/stream_bundle.h"
-#include "app/util/file.h"
+#include "util/file.h"
 #include "support/page_client.h"
 #include "support/server_fixture.h"
 #include "support/test_support.h"
@@ -181,7 +181,7 @@ TEST(Waits, ReadersRefuseWhatIsNotARegularFileAndAnOversizedTextFile) {
       const auto reply = replies[i].get();
       EXPECT_EQ(reply.status, 400);
       EXPECT_EQ(reply.json.value("error", ""),
-                huge ? std::string(app::util::kFileTooLargeError)
+                huge ? std::string(util::kFileTooLargeError)
                      : "error: not a regular file: " + cases[i].second);
       ++tried;
     }

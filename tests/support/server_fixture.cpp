@@ -10,8 +10,8 @@
 #include <spdlog/spdlog.h>
 
 #include "app/log.h"
-#include "app/util/rotating_file_sink.h"
 #include "app_config.h"
+#include "util/rotating_file_sink.h"
 
 namespace kelmiro::testing {
 namespace {
@@ -32,7 +32,7 @@ ServerFixture::ServerFixture(Options options) : token_("test-token-0123456789abc
   signal(SIGPIPE, SIG_IGN);
   setenv("XDG_CONFIG_HOME", dir_.file("config").c_str(), 1);
   const std::string logPath = app::LogFilePath();
-  app::setLogger("info", std::make_shared<app::util::RotatingFileSink>(logPath));
+  app::setLogger("info", std::make_shared<util::RotatingFileSink>(logPath));
 
   server_ = std::make_unique<shell::Server>(shell::ServerOptions{
       .token = token_, .page = options.page, .launchCodeLifetime = options.launchCodeLifetime});

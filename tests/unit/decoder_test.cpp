@@ -9,10 +9,10 @@
 #include <limits>
 #include <random>
 
-#include "app/util/bytes.h"
-#include "app/util/g711.h"
 #include "support/test_support.h"
 #include "support/wav_fixtures.h"
+#include "util/bytes.h"
+#include "util/g711.h"
 
 namespace kelmiro::app {
 namespace {

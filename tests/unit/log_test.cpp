@@ -11,8 +11,8 @@
 
 #include "app/app.h"
 #include "app/log.h"
-#include "app/util/rotating_file_sink.h"
 #include "support/test_support.h"
+#include "util/rotating_file_sink.h"
 
 namespace kelmiro::testing {
 namespace {
@@ -51,7 +51,7 @@ TEST(Logger, WritesJsonLinesAtTheChosenLevel) {
        }) {
     SCOPED_TRACE(level);
     fs::remove(path);
-    app::setLogger(level, std::make_shared<app::util::RotatingFileSink>(path));
+    app::setLogger(level, std::make_shared<util::RotatingFileSink>(path));
     spdlog::debug("d");
     spdlog::info("i \"quoted\"\n");
     spdlog::warn("w");
@@ -100,7 +100,7 @@ TEST(RotatingFileSink, RotatesCompressedAndDropsOldFiles) {
   fs::last_write_time(dir.file("notes.txt"),
                       fs::file_time_type::clock::now() - std::chrono::hours(24 * 31));
 
-  auto sink = std::make_shared<app::util::RotatingFileSink>(log.string(), 250);
+  auto sink = std::make_shared<util::RotatingFileSink>(log.string(), 250);
   app::setLogger("info", sink);
   for (int i = 0; i < 6; ++i) spdlog::info("line number {} with some padding text", i);
   sink->waitForHousekeeping();

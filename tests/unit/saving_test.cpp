@@ -4,11 +4,11 @@
 
 #include "app/app.h"
 #include "app/encoder.h"
-#include "app/util/bytes.h"
 #include "app_config.h"
 #include "support/recording_shell.h"
 #include "support/test_support.h"
 #include "support/wav_fixtures.h"
+#include "util/bytes.h"
 
 namespace kelmiro::app {
 namespace {

@@ -1,4 +1,4 @@
-#include "app/util/text_encoding.h"
+#include "util/text_encoding.h"
 
 #include <gtest/gtest.h>
 
@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 namespace {
 
 TEST(ShiftJisDecoding, KeepsUtf8AndDecodesWindowsShiftJis) {
@@ -88,4 +88,4 @@ TEST(ShiftJisEncoding, ConcurrentConversionsDoNotInterfere) {
 }
 
 }  // namespace
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -1,6 +1,8 @@
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 #include <gtest/gtest.h>
+
+#include "util/rounding.h"
 
 namespace kelmiro::util {
 namespace {

@@ -253,8 +253,7 @@ TEST(Picola, KeepsThePitchOfSpeechAtHalfAndDoubleSpeed) {
 }
 
 TEST(ConvertForTCM, ReturnsSpeedOneAsGivenAndRefusesSpeedsOutOfRange) {
-  const app::util::CustomWavFormat format{
-      .InternalBits = 16, .NumChannels = 1, .SampleRate = 16000};
+  const util::CustomWavFormat format{.InternalBits = 16, .NumChannels = 1, .SampleRate = 16000};
   std::vector<int16_t> values = tone(200, 16000, 4000);
   const int16_t* storage = values.data();
   auto same = app::dsp::ConvertForTCM(std::move(values), 1, format);

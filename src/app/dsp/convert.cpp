@@ -4,7 +4,7 @@
 #include <numeric>
 
 #include "app/filter.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
@@ -36,17 +36,17 @@ Status ResampleConvert::begin(const util::CustomWavFormat& source,
   if (tag == util::CustomWavFormat::kALaw) return fail("error: a-law is unsupported");
   if (tag == util::CustomWavFormat::kMuLaw) return fail("error: μ-law is unsupported");
   if (source.InternalBits != target.InternalBits) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: input %dbit; output %dbit",
-                                             source.InternalBits, target.InternalBits));
+    return fail(util::formatMessage("error: invalid value: input %dbit; output %dbit",
+                                    source.InternalBits, target.InternalBits));
   }
   if (source.NumChannels != target.NumChannels) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: input %dch; output is %dch",
-                                             source.NumChannels, target.NumChannels));
+    return fail(util::formatMessage("error: invalid value: input %dch; output is %dch",
+                                    source.NumChannels, target.NumChannels));
   }
   // A zero rate has no ratio to convert by.
   if (source.SampleRate == 0 || target.SampleRate == 0) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: input %dHz; output %dHz;",
-                                             source.SampleRate, target.SampleRate));
+    return fail(util::formatMessage("error: invalid value: input %dHz; output %dHz;",
+                                    source.SampleRate, target.SampleRate));
   }
   inRate_ = source.SampleRate;
   outRate_ = target.SampleRate;
@@ -67,8 +67,7 @@ Status ResampleConvert::initConv() {
   const auto length = CalcFIROrder("lpf", fs / 1000, pass / 1000, stop / 1000, design_.rippleDb,
                                    design_.stopGainDb);
   if (length && *length > kMaxTaps) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: order of FIR filter is %v", *length));
+    return fail(util::formatMessage("error: invalid value: order of FIR filter is %v", *length));
   }
   const auto h =
       GetFIRFilterCoefficients(true, fs, pass, stop, design_.rippleDb, design_.stopGainDb);

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/dsp/effect.h"
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
@@ -62,7 +62,7 @@ Status Emphasize(samples::SamplesInterface& samples, int64_t startFrm, int64_t e
   } else if (kind == "pre-emphasis") {
     run(samples, startFrm, endFrm, PreEmphasis{factor});
   } else {
-    return fail(kelmiro::util::formatMessage("error: %s is not supported emphasis", kind));
+    return fail(util::formatMessage("error: %s is not supported emphasis", kind));
   }
   return {};
 }

@@ -9,7 +9,7 @@
 #include "app/samples/samples.h"
 #include "app/setting_records.h"
 #include "app/stream/analysis_stream.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 // Formants by linear prediction: the frames of a block, one frame's formants and the drawing
 // rows. Plain functions on the caller's data; the caller holds the record's lock and the

@@ -5,8 +5,8 @@
 #include <exception>
 #include <thread>
 
-#include "app/edit_history.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
@@ -47,13 +47,13 @@ Status FrameReader::frame(int64_t start, std::span<double> out) {
   const int64_t outLength = static_cast<int64_t>(out.size());
   const int64_t used = std::min(static_cast<int64_t>(window_.size()), outLength);
   if (start > length - 1) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: startFrm %d; length %d;", start,
-                                             length));
+    return fail(
+        util::formatMessage("error: invalid value: startFrm %d; length %d;", start, length));
   }
   const int64_t first = start < 0 ? -start : 0;
   if (first > outLength) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: startFrm %d; length %d;", start,
-                                             outLength));
+    return fail(
+        util::formatMessage("error: invalid value: startFrm %d; length %d;", start, outLength));
   }
   const int64_t last = std::max(first, std::min(used, length - start));
   std::fill_n(out.begin(), first, 0.0);
@@ -94,21 +94,20 @@ Status forEachPart(int64_t count, int64_t minPerPart,
 }
 
 Result<int64_t> shiftSamples(double shiftMSec, double fs) {
-  const int64_t shift = roundFrames(shiftMSec / 1000 * fs);
+  const int64_t shift = util::roundFrames(shiftMSec / 1000 * fs);
   if (shift <= 0) {
-    return fail(kelmiro::util::formatMessage(
-        "error: invalid value: shiftMSec %v; shift %d samples;", shiftMSec, shift));
+    return fail(util::formatMessage("error: invalid value: shiftMSec %v; shift %d samples;",
+                                    shiftMSec, shift));
   }
   return shift;
 }
 
 Result<int64_t> windowSamples(double windowWidthMSec, double fs) {
-  const double samples = kelmiro::util::roundHalfAway(windowWidthMSec / 1000 * fs);
+  const double samples = util::roundHalfAway(windowWidthMSec / 1000 * fs);
   if (!(samples <= static_cast<double>(kMaxWindowSamples))) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: windowWidthMSec %v;", windowWidthMSec));
+    return fail(util::formatMessage("error: invalid value: windowWidthMSec %v;", windowWidthMSec));
   }
-  return roundFrames(samples);
+  return util::roundFrames(samples);
 }
 
 bool isTransformSize(int64_t n) {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/samples/samples.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::dsp {
 

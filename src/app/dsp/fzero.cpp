@@ -11,8 +11,9 @@
 #include "app/dsp/real_fft.h"
 #include "app/filter.h"
 #include "app/scale/scale.h"
-#include "app/util/text_format.h"
 #include "sigkernel/vector_clones.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
@@ -177,8 +178,7 @@ FrameGrid::FrameGrid(int64_t blockStart, int64_t blockEnd, int64_t shift)
 }
 
 int64_t framePixel(int64_t key, double pxPerFrame, int64_t startPx) {
-  return static_cast<int64_t>(kelmiro::util::roundHalfAway(static_cast<double>(key) * pxPerFrame)) -
-         startPx;
+  return static_cast<int64_t>(util::roundHalfAway(static_cast<double>(key) * pxPerFrame)) - startPx;
 }
 
 int64_t firstFrameKey(int64_t sliceStart, double fs, int64_t gridStart, double fa,

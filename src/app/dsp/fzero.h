@@ -10,7 +10,7 @@
 #include "app/samples/samples.h"
 #include "app/setting_records.h"
 #include "app/stream/analysis_stream.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 // F0 by correlation search: the frame grid, the search itself and the drawing rows. Plain
 // functions on the caller's data; the caller holds the record's lock and the cache's lock.

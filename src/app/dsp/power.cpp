@@ -5,12 +5,13 @@
 #include <limits>
 
 #include "app/scale/scale.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
 
-using kelmiro::util::roundHalfAway;
+using util::roundHalfAway;
 
 constexpr int64_t kMinPerPart = 256;
 constexpr double kMinusInfinity = -std::numeric_limits<double>::infinity();
@@ -68,7 +69,7 @@ Result<std::vector<std::vector<int32_t>>> CalcPowerPlots(std::span<const double>
                                                          double offsetPx) {
   const double maxDb = setting.MaxDecibel;
   if (!(maxDb > 0)) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: maxDecibel %v;", maxDb));
+    return fail(util::formatMessage("error: invalid value: maxDecibel %v;", maxDb));
   }
   const double h = static_cast<double>(height);
   const double full = scale::FullScaleDb;

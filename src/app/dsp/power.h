@@ -6,7 +6,7 @@
 
 #include "app/dsp/frame_reader.h"
 #include "app/setting_records.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::dsp {
 

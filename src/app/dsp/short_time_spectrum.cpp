@@ -6,14 +6,15 @@
 
 #include "app/dsp/window.h"
 #include "app/scale/scale.h"
-#include "app/util/text_format.h"
 #include "sigkernel/fft.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
 
-using kelmiro::util::formatMessage;
-using kelmiro::util::roundHalfAway;
+using util::formatMessage;
+using util::roundHalfAway;
 
 // A whole-number double as an integer, saturated where a setting's absurd value would
 // overflow.

@@ -4,13 +4,14 @@
 #include <cmath>
 
 #include "app/scale/scale.h"
-#include "app/util/text_format.h"
 #include "sigkernel/fft.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
 
-using kelmiro::util::roundHalfAway;
+using util::roundHalfAway;
 
 // Frames or columns that make it worth a second core.
 constexpr int64_t kMinPerPart = 32;
@@ -136,12 +137,11 @@ Result<std::vector<std::vector<int32_t>>> CalcSpectrogramPlots(const Spectra& sp
   // Rows are counted in bins up to maxHz: far beyond the settings' range they could not be
   // allocated.
   if (setting.MinHz < 0 || setting.MaxHz < setting.MinHz || setting.MaxHz > kMaxSettingHz) {
-    return fail(kelmiro::util::formatMessage("error: invalid value: minHz %d; maxHz %d;",
-                                             setting.MinHz, setting.MaxHz));
+    return fail(util::formatMessage("error: invalid value: minHz %d; maxHz %d;", setting.MinHz,
+                                    setting.MaxHz));
   }
   if (!(setting.PowerRange > 0)) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: powerRange %v;", setting.PowerRange));
+    return fail(util::formatMessage("error: invalid value: powerRange %v;", setting.PowerRange));
   }
   const double floorDb = std::max(0.0, maxDb - setting.PowerRange);
   const int64_t width = std::max<int64_t>(0, endFrame - startFrame);

@@ -3,8 +3,8 @@
 #include <cstdio>
 #include <string>
 
-#include "app/util/text_format.h"
 #include "picola/picola.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {
@@ -22,11 +22,10 @@ Result<std::vector<int16_t>> ConvertForTCM(std::vector<int16_t> values, double s
                                            const util::CustomWavFormat& format) {
   if (values.empty() || speed == 1) return values;
   if (speed <= 0) {
-    return fail(
-        kelmiro::util::formatMessage("speed factor must be larger than 0: %s", oneDecimal(speed)));
+    return fail(util::formatMessage("speed factor must be larger than 0: %s", oneDecimal(speed)));
   }
   if (speed > 100) {
-    return fail(kelmiro::util::formatMessage(
+    return fail(util::formatMessage(
         "speed factor must be less than 100: %s, x100 audio probably means nothing",
         oneDecimal(speed)));
   }

@@ -3,8 +3,8 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app::dsp {
 

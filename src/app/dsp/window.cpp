@@ -3,8 +3,8 @@
 #include <algorithm>
 #include <cstdint>
 
-#include "app/util/text_format.h"
 #include "sigkernel/winfun.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
 namespace {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cstring>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::mark {
 
@@ -55,8 +55,8 @@ Result<bool> ByteReader::readLine(std::string& line, size_t maxBytes) {
     pos_ += take + (feed ? 1 : 0);
     // The line feed counts towards the limit; the last line of a file has none.
     if (line.size() + (feed ? 1 : 0) > maxBytes) {
-      return fail(kelmiro::util::formatMessage("error: line %d is longer than %d bytes",
-                                               lineNumber_ + 1, maxBytes));
+      return fail(
+          util::formatMessage("error: line %d is longer than %d bytes", lineNumber_ + 1, maxBytes));
     }
     if (feed) break;
   }

@@ -5,9 +5,9 @@
 #include <cstdint>
 #include <string>
 
-#include "app/util/bytes.h"
-#include "app/util/file.h"
-#include "app/util/result.h"
+#include "util/bytes.h"
+#include "util/file.h"
+#include "util/result.h"
 
 namespace kelmiro::app::mark {
 

@@ -6,8 +6,8 @@
 #include <string_view>
 
 #include "app/mark/byte_reader.h"
-#include "app/util/text_encoding.h"
-#include "app/util/text_format.h"
+#include "util/text_encoding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::mark {
 namespace {
@@ -23,16 +23,15 @@ Result<int64_t> parseFrame(std::string_view text) {
     return c >= '0' && c <= '9';
   });
   if (!wellFormed) {
-    return fail(
-        kelmiro::util::formatMessage("error: cannot parse [%s] as a frame: invalid syntax", text));
+    return fail(util::formatMessage("error: cannot parse [%s] as a frame: invalid syntax", text));
   }
   // from_chars takes a '-' but not a '+'.
   const std::string_view number = text[0] == '+' ? digits : text;
   int64_t value = 0;
   const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
   if (ec == std::errc::result_out_of_range) {
-    return fail(kelmiro::util::formatMessage(
-        "error: cannot parse [%s] as a frame: value out of range", text));
+    return fail(
+        util::formatMessage("error: cannot parse [%s] as a frame: value out of range", text));
   }
   return value;
 }

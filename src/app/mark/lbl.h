@@ -3,8 +3,8 @@
 #include <vector>
 
 #include "app/mark/mark.h"
-#include "app/util/file.h"
-#include "app/util/result.h"
+#include "util/file.h"
+#include "util/result.h"
 
 namespace kelmiro::app::mark {
 

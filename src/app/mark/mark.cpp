@@ -3,7 +3,7 @@
 #include <cstdint>
 #include <type_traits>
 
-#include "app/util/json_number.h"
+#include "util/json_number.h"
 
 namespace kelmiro::app::mark {
 namespace {

@@ -6,7 +6,7 @@
 #include "app/mark/byte_reader.h"
 #include "app/mark/mark.h"
 #include "app/mark/xmrk.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::mark {
 

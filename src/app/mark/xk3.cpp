@@ -3,9 +3,9 @@
 #include <array>
 #include <limits>
 
-#include "app/util/bytes.h"
-#include "app/util/text_encoding.h"
-#include "app/util/text_format.h"
+#include "util/bytes.h"
+#include "util/text_encoding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::mark {
 namespace {
@@ -195,12 +195,11 @@ Result<std::string> WriteMarkFileForXK3(const std::vector<MarkGroup>& groups,
                                         const util::CustomWavFormat& format) {
   constexpr auto kMaxCount = std::numeric_limits<uint32_t>::max();
   if (groups.size() > kMaxCount) {
-    return fail(kelmiro::util::formatMessage("error: there are too many mark groups to save: %d",
-                                             groups.size()));
+    return fail(
+        util::formatMessage("error: there are too many mark groups to save: %d", groups.size()));
   }
   if (marks.size() > kMaxCount) {
-    return fail(
-        kelmiro::util::formatMessage("error: there are too many marks to save: %d", marks.size()));
+    return fail(util::formatMessage("error: there are too many marks to save: %d", marks.size()));
   }
   std::string out;
   auto header = writeHeaderForXK3(out, static_cast<uint32_t>(groups.size()),

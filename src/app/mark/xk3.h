@@ -7,8 +7,8 @@
 #include "app/mark/byte_reader.h"
 #include "app/mark/mark.h"
 #include "app/mark/xmrk.h"
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
 namespace kelmiro::app::mark {
 

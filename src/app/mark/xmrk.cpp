@@ -2,7 +2,7 @@
 
 #include <cstring>
 
-#include "app/util/text_encoding.h"
+#include "util/text_encoding.h"
 
 namespace kelmiro::app::mark {
 

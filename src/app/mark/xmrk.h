@@ -4,7 +4,7 @@
 #include <string>
 
 #include "app/mark/byte_reader.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::mark {
 

@@ -3,8 +3,8 @@
 #include <charconv>
 #include <string_view>
 
-#include "app/util/file_io.h"
-#include "app/util/text_format.h"
+#include "util/file_io.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::repo {
 namespace {

@@ -4,7 +4,7 @@
 #include <map>
 #include <string>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::repo {
 

@@ -4,8 +4,8 @@
 #include <filesystem>
 #include <iostream>
 
-#include "app/util/file.h"
-#include "app/util/result.h"
+#include "util/file.h"
+#include "util/result.h"
 
 namespace kelmiro::app::repo {
 namespace {

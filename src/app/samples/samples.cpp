@@ -1,7 +1,8 @@
 #include "app/samples/samples.h"
 
 #include "app/samples/extremes.h"
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 #include <sys/mman.h>
 
@@ -16,7 +17,7 @@
 namespace kelmiro::app::samples {
 namespace {
 
-using kelmiro::util::roundHalfAway;
+using util::roundHalfAway;
 
 // Conversions between kinds go through this many 16-bit-scale values at a time.
 constexpr int64_t kConvertBlock = 4096;

@@ -10,7 +10,7 @@
 #include <vector>
 
 #include "app/samples/minmax_summary.h"
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::samples {
 

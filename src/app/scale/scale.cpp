@@ -3,7 +3,7 @@
 #include <cmath>
 #include <cstdint>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::scale {
 namespace {

@@ -2,7 +2,7 @@
 
 #include <cstdint>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 namespace kelmiro::app::scale {
 

@@ -4,12 +4,13 @@
 #include <cmath>
 #include <vector>
 
-#include "app/util/text_format.h"
+#include "util/rounding.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::segment {
 namespace {
 
-using kelmiro::util::roundHalfAway;
+using util::roundHalfAway;
 
 // The grid and the lengths of a search in samples. Lengths stay doubles: they are whole
 // numbers, compared with frame differences, and a setting cannot overflow them.

@@ -8,8 +8,8 @@
 #include <vector>
 
 #include "app/dsp/tcm.h"
-#include "app/util/bytes.h"
-#include "app/util/text_format.h"
+#include "util/bytes.h"
+#include "util/text_format.h"
 
 namespace kelmiro::app::stream {
 namespace {
@@ -74,8 +74,7 @@ Result<std::string> newRIFFChunkData(bool littleEndian, std::span<const int16_t>
   const uint16_t channels = format.NumChannels;
   const int64_t dataBytes = static_cast<int64_t>(left.size()) * channels * 2;
   if (dataBytes > kMaxDataBytes) {
-    return fail(
-        kelmiro::util::formatMessage("error: invalid value: blob of %d bytes;", dataBytes + 44));
+    return fail(util::formatMessage("error: invalid value: blob of %d bytes;", dataBytes + 44));
   }
   const auto size = static_cast<int32_t>(dataBytes);
   return "RIFF" + Any2bytes(static_cast<int32_t>(size + 36), littleEndian) + "WAVE" +
@@ -117,7 +116,7 @@ Result<std::string> BlobStream::UpdateBlob(const samples::SamplesInterface* left
   const int64_t channels = format.NumChannels;
   if (speed > 0 && static_cast<double>(end - start) / speed * static_cast<double>(channels) * 2 >
                        static_cast<double>(kMaxDataBytes)) {
-    return fail(kelmiro::util::formatMessage(
+    return fail(util::formatMessage(
         "error: invalid value: speed %v; frames %d; a blob of more than %d bytes;", speed,
         end - start, kMaxDataBytes + 44));
   }

@@ -1,9 +1,9 @@
-#include "app/util/path_text.h"
+#include "util/path_text.h"
 
-#include "app/util/text_encoding.h"
-#include "app/util/text_format.h"
+#include "util/text_encoding.h"
+#include "util/text_format.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 namespace {
 
 constexpr std::string_view kHexDigits = "0123456789abcdef";
@@ -27,8 +27,7 @@ std::string printable(std::string_view text) {
 }
 
 Error invalidPath(std::string_view text, std::string_view reason) {
-  return {
-      kelmiro::util::formatMessage("error: invalid value: path %s; %s;", printable(text), reason)};
+  return {util::formatMessage("error: invalid value: path %s; %s;", printable(text), reason)};
 }
 
 }  // namespace
@@ -74,4 +73,4 @@ Result<std::string> systemPath(std::string_view text) {
   return bytes;
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -1,4 +1,4 @@
-#include "app/util/replacement_file.h"
+#include "util/replacement_file.h"
 
 #include <fcntl.h>
 #include <unistd.h>
@@ -9,7 +9,7 @@
 #include <random>
 #include <utility>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 namespace {
 
 // Bytes of the target's name kept in the temporary file's name, which must stay within the
@@ -104,4 +104,4 @@ Status ReplacementFile::commit() {
   return syncFolder(folderOf(target_));
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

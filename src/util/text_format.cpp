@@ -1,4 +1,4 @@
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
 #include <charconv>
 #include <cmath>

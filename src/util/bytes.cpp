@@ -1,16 +1,16 @@
-#include "app/util/bytes.h"
+#include "util/bytes.h"
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 Result<std::string> Int2byte(int64_t value, int bits, bool littleEndian) {
   if (bits != 8 && bits != 16 && bits != 24 && bits != 32) {
-    return fail(kelmiro::util::formatMessage("error: %dbits is not supported", bits));
+    return fail(util::formatMessage("error: %dbits is not supported", bits));
   }
   if (value > (int64_t{1} << bits) - 1) {
-    return fail(kelmiro::util::formatMessage("error: casting %d to %d will cause an overflow;",
-                                             value, bits));
+    return fail(
+        util::formatMessage("error: casting %d to %d will cause an overflow;", value, bits));
   }
   const auto pattern = static_cast<uint64_t>(value);
   const int size = bits / 8;
@@ -22,4 +22,4 @@ Result<std::string> Int2byte(int64_t value, int bits, bool littleEndian) {
   return out;
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -1,8 +1,8 @@
-#include "app/util/g711.h"
+#include "util/g711.h"
 
 #include <array>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 namespace {
 
 // A-law codes have their even bits inverted (0x55); μ-law codes are stored inverted.
@@ -90,4 +90,4 @@ uint8_t linearToMulaw(int16_t sample) {
   return static_cast<uint8_t>(code ^ mask);
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -3,7 +3,7 @@
 #include <string>
 #include <string_view>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
 // Paths travel between the page and the back end as JSON text, which must be valid UTF-8, while
 // a file name on this system may hold any byte but NUL and '/'. The text form of a path keeps
@@ -11,7 +11,7 @@
 // byte's value in two lower-case hexadecimal digits ("\u0000ff" in JSON). No real path holds a
 // NUL, so a valid UTF-8 path is its own text form, and every text form reads back to exactly
 // the bytes it came from.
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // The text form of a path or a file name as the system gives it.
 std::string pathText(std::string_view bytes);
@@ -22,4 +22,4 @@ std::string pathText(std::string_view bytes);
 // written, so that one path has one text form.
 Result<std::string> systemPath(std::string_view text);
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

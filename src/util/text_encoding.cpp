@@ -1,4 +1,4 @@
-#include "app/util/text_encoding.h"
+#include "util/text_encoding.h"
 
 #include <iconv.h>
 
@@ -7,12 +7,12 @@
 #include <cstring>
 #include <expected>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 namespace {
 
-using kelmiro::util::formatMessage;
+using util::formatMessage;
 
 constexpr const char* kShiftJis = "CP932";
 
@@ -130,4 +130,4 @@ Result<std::string> ConvertUTF8StrToShiftJSBytes(std::string_view text) {
   return std::move(*bytes);
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <cmath>
 #include <cstdint>
 #include <initializer_list>
 #include <string>
@@ -12,11 +11,6 @@ namespace kelmiro::util {
 // Shortest text that reads back as exactly the same double; exponent form below 1e-4 and
 // from 1e6 (1e-05, 1.5e+06), as the messages and files of the system print "%v" and "%g".
 std::string formatShortest(double value);
-
-// Round to nearest, halves away from zero: the rounding used everywhere in the system.
-inline double roundHalfAway(double value) {
-  return std::round(value);
-}
 
 // One argument of a message template.
 class FormatArg {

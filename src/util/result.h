@@ -4,7 +4,7 @@
 #include <string>
 #include <utility>
 
-namespace kelmiro {
+namespace kelmiro::util {
 
 // A failure as a value: the text is what the view sees as the rejected call's value.
 struct Error {
@@ -19,4 +19,12 @@ inline std::unexpected<Error> fail(std::string text) {
   return std::unexpected(Error{std::move(text)});
 }
 
+}  // namespace kelmiro::util
+
+// The failure vocabulary is every module's: usable without the util:: prefix.
+namespace kelmiro {
+using util::Error;
+using util::fail;
+using util::Result;
+using util::Status;
 }  // namespace kelmiro

@@ -1,11 +1,11 @@
-#include "app/util/riff.h"
+#include "util/riff.h"
 
 #include <algorithm>
 #include <cstring>
 
-#include "app/util/bytes.h"
+#include "util/bytes.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 const RiffChunk* RiffChunkList::find(std::string_view fourCc) const {
   const auto found =
@@ -65,4 +65,4 @@ Status ChunkReader::readFull(std::span<uint8_t> out) {
   return {};
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

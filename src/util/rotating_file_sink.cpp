@@ -1,4 +1,4 @@
-#include "app/util/rotating_file_sink.h"
+#include "util/rotating_file_sink.h"
 
 #include <zlib.h>
 
@@ -7,7 +7,7 @@
 #include <system_error>
 #include <vector>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 namespace {
 
 namespace fs = std::filesystem;
@@ -138,4 +138,4 @@ void RotatingFileSink::flush_() {
   if (file_) std::fflush(file_);
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -9,12 +9,12 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/util/result.h"
-#include "app/util/text_format.h"
+#include "util/result.h"
+#include "util/text_format.h"
 
 // Numbers taken from JSON exactly or not at all. nlohmann's get<T> converts as a cast does: it
 // truncates 1.5 to 1 for an integer, wraps 2^63 - 1 to -1 in an int and reads true as 1.
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // Whether the value is a number that T holds exactly: for an integer type a whole number in its
 // range (2.0 counts, 2.5 does not), for a floating type any number.
@@ -47,12 +47,12 @@ template <class T>
 Error notExactly(std::string_view name, const nlohmann::json& value) {
   std::string expected = "a number";
   if constexpr (std::is_integral_v<T>) {
-    expected = kelmiro::util::formatMessage(
-        "an integer from %d to %d", std::numeric_limits<T>::min(), std::numeric_limits<T>::max());
+    expected = util::formatMessage("an integer from %d to %d", std::numeric_limits<T>::min(),
+                                   std::numeric_limits<T>::max());
   }
-  return {kelmiro::util::formatMessage(
-      "error: invalid value: %s %s; expected %s;", name,
-      value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace), expected)};
+  return {util::formatMessage("error: invalid value: %s %s; expected %s;", name,
+                              value.dump(-1, ' ', false, nlohmann::json::error_handler_t::replace),
+                              expected)};
 }
 
 // The value as a T when it holds one exactly; otherwise notExactly's error.
@@ -62,4 +62,4 @@ Result<T> numberOf(const nlohmann::json& value, std::string_view name) {
   return value.get<T>();
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -5,10 +5,10 @@
 #include <optional>
 #include <string>
 
-#include "app/util/file.h"
-#include "app/util/result.h"
+#include "util/file.h"
+#include "util/result.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // A file written whole or not at all. The bytes go to a temporary file in the target's folder;
 // commit() puts them on disk, gives the temporary file the target's permission bits, renames it
@@ -54,4 +54,4 @@ Status replaceFile(const std::string& path, Fill&& fill) {
   return replacement->commit();
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -5,9 +5,9 @@
 #include <string>
 #include <type_traits>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // The integer as bits / 8 bytes (bits 8, 16, 24 or 32), little- or big-endian. A value above
 // 2^bits - 1 is refused; a negative one is written as the low bytes of its two's complement.
@@ -42,4 +42,4 @@ inline void writeU32(uint8_t* p, uint32_t v) {
   for (int k = 0; k < 4; ++k) p[k] = static_cast<uint8_t>(v >> (8 * k));
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -6,9 +6,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // Bytes that can be read at any offset: a file, or memory (tests, fuzzing).
 class ByteSource {
@@ -83,4 +83,4 @@ Result<File> openTextForReading(const std::string& path);
 // The user's home folder from $HOME.
 Result<std::filesystem::path> homeFolder();
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -1,4 +1,4 @@
-#include "app/util/file.h"
+#include "util/file.h"
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -9,7 +9,7 @@
 #include <cstring>
 #include <utility>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 Result<size_t> MemorySource::readAt(uint64_t offset, std::span<uint8_t> out) const {
   if (offset >= bytes_.size()) return size_t{0};
@@ -120,4 +120,4 @@ Status File::write(std::span<const uint8_t> bytes) {
   return {};
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -4,9 +4,9 @@
 #include <string>
 #include <string_view>
 
-#include "app/util/result.h"
+#include "util/result.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // Shift JIS here is Windows' code page 932, what mark files and clipboards from Windows hold:
 // it keeps '\' and '~' as ASCII and has the NEC and IBM extensions (～, ①).
@@ -26,4 +26,4 @@ Result<std::string> ConvertShiftJSBytesToUTF8Str(std::string_view bytes);
 // with an error that names it.
 Result<std::string> ConvertUTF8StrToShiftJSBytes(std::string_view text);
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

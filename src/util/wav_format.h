@@ -5,7 +5,7 @@
 
 #include <nlohmann/json.hpp>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // The extension of WAVE_FORMAT_EXTENSIBLE.
 struct WavExtFormat {
@@ -48,4 +48,4 @@ NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(WavExtFormat, Samples, ChannelMask, SubFormat
 NLOHMANN_DEFINE_TYPE_NON_INTRUSIVE(CustomWavFormat, InternalBits, AudioFormat, NumChannels,
                                    SampleRate, ByteRate, BlockAlign, BitsPerSample, CbSize, Ext)
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

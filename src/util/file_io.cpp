@@ -1,22 +1,21 @@
-#include "app/util/file_io.h"
+#include "util/file_io.h"
 
 #include <cstdint>
 #include <span>
 
-#include "app/util/file.h"
-#include "app/util/replacement_file.h"
+#include "util/file.h"
+#include "util/replacement_file.h"
 
 namespace kelmiro::util {
 
 Result<std::string> readWholeFile(const std::string& path) {
-  using app::util::kMaxTextFileBytes;
-  auto file = app::util::openTextForReading(path);
+  auto file = openTextForReading(path);
   if (!file) return std::unexpected(file.error());
   // Sized from the file, but read on to the end in case it grew meanwhile.
   std::string out(file->size(), '\0');
   size_t have = 0;
   for (;;) {
-    if (have > kMaxTextFileBytes) return fail(std::string(app::util::kFileTooLargeError));
+    if (have > kMaxTextFileBytes) return fail(std::string(kFileTooLargeError));
     if (have == out.size()) out.resize(out.size() + 4096);
     const auto n = file->readAt(
         have, std::span(reinterpret_cast<uint8_t*>(out.data()) + have, out.size() - have));
@@ -29,7 +28,7 @@ Result<std::string> readWholeFile(const std::string& path) {
 }
 
 Status writeWholeFile(const std::string& path, std::string_view bytes) {
-  return app::util::replaceFile(path, [&](app::util::File& file) {
+  return replaceFile(path, [&](File& file) {
     return file.write(std::span(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size()));
   });
 }

@@ -3,10 +3,10 @@
 #include <cstddef>
 #include <cstdint>
 
-#include "app/util/result.h"
-#include "app/util/wav_format.h"
+#include "util/result.h"
+#include "util/wav_format.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // Where and how the samples of the first two channels sit in a frame of a WAV file; shared by
 // the reader and the writer so that what one reads the other writes back.
@@ -57,4 +57,4 @@ inline void writeIntegerSample(uint8_t* p, int64_t v, const FrameLayout& layout)
   for (size_t k = 0; k < layout.width; ++k) p[k] = static_cast<uint8_t>(u >> (8 * k));
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

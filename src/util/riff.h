@@ -7,10 +7,10 @@
 #include <string_view>
 #include <vector>
 
-#include "app/util/file.h"
-#include "app/util/result.h"
+#include "util/file.h"
+#include "util/result.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // The error of a read that needed more bytes than the data held.
 inline constexpr std::string_view kUnexpectedEof = "unexpected EOF";
@@ -58,4 +58,4 @@ class ChunkReader {
   uint64_t position_ = 0;
 };
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

@@ -9,7 +9,7 @@
 
 #include <spdlog/sinks/base_sink.h>
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 // The log file's writer: when a line would take the file past `maxBytes`, the file is renamed
 // with the local time of the rotation ("name-2006-01-02T15-04-05.000.log"), compressed to
@@ -44,4 +44,4 @@ class RotatingFileSink final : public spdlog::sinks::base_sink<std::mutex> {
   std::thread housekeeper_;
 };
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util

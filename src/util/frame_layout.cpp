@@ -1,10 +1,10 @@
-#include "app/util/frame_layout.h"
+#include "util/frame_layout.h"
 
 #include <algorithm>
 
-#include "app/util/text_format.h"
+#include "util/text_format.h"
 
-namespace kelmiro::app::util {
+namespace kelmiro::util {
 
 Result<FrameLayout> frameLayout(const CustomWavFormat& format) {
   if (format.BlockAlign == 0) return fail("error: invalid value: block align 0;");
@@ -33,11 +33,11 @@ Result<FrameLayout> frameLayout(const CustomWavFormat& format) {
   }
   const size_t lastChannel = layout.channels > 1 ? 1 : 0;
   if (lastChannel * layout.channelOffset + layout.width > layout.blockAlign) {
-    return fail(kelmiro::util::formatMessage(
+    return fail(util::formatMessage(
         "error: invalid value: block align %d; bits per sample %d; channels %d;", format.BlockAlign,
         format.BitsPerSample, format.NumChannels));
   }
   return layout;
 }
 
-}  // namespace kelmiro::app::util
+}  // namespace kelmiro::util
