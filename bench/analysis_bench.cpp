@@ -8,8 +8,8 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/model/setting_records.h"
 #include "app/power.h"
-#include "app/setting_records.h"
 #include "app/spectrogram.h"
 
 namespace {

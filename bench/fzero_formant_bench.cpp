@@ -18,7 +18,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "app/track_file.h"
 #include "bench_support.h"
 

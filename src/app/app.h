@@ -15,7 +15,7 @@
 
 #include <nlohmann/json.hpp>
 
-#include "app/analysis.h"
+#include "app/model/analysis.h"
 #include "app/quit_channel.h"
 #include "app/recorder.h"
 #include "shell/router.h"

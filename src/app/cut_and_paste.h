@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <string>
 
-#include "app/analysis.h"
 #include "app/app.h"
+#include "app/model/analysis.h"
 #include "util/result.h"
 #include "util/wav_format.h"
 

@@ -8,8 +8,8 @@
 #include <string>
 #include <string_view>
 
-#include "app/analysis.h"
 #include "app/app.h"
+#include "app/model/analysis.h"
 #include "app/samples/samples.h"
 #include "util/result.h"
 

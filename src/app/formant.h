@@ -6,7 +6,7 @@
 
 #include "app/app.h"
 #include "app/dsp/formant.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "util/result.h"
 
 namespace kelmiro::app {

@@ -106,7 +106,7 @@ Result<int64_t> frameShift(double shiftMSec, double fs) {
 
 Status processFZero(stream::AnalysisStream& stream, const Analysis& analysis,
                     const samples::SamplesInterface& samples, int64_t sliceStart,
-                    std::map<int64_t, FZero>& cache, dsp::FZeroInterface& consumer,
+                    std::map<int64_t, dsp::FZero>& cache, dsp::FZeroInterface& consumer,
                     const FZeroSetting& setting) {
   const double fs = analysis.customWavFormat.SampleRate;
   auto lags = lagRange(setting, fs);
@@ -131,12 +131,12 @@ Status forEachLoudBlock(const samples::SamplesInterface& samples, int bits, doub
                         double dataLevel, int64_t sliceStart, double fs, int64_t shift,
                         double shiftMSec,
                         const std::function<Status(int64_t, int64_t, int64_t)>& block) {
-  const SegmentSetting segmentation{.SpanMSec = 25,
-                                    .MinDataSpan = 0,
-                                    .SkipLimitSpan = 0,
-                                    .MarginMSec = 10,
-                                    .DataThresholdDb = dataLevel - scale::FullScaleDb,
-                                    .SkipThresholdDb = dataLevel - scale::FullScaleDb};
+  const segment::SegmentSetting segmentation{.SpanMSec = 25,
+                                             .MinDataSpan = 0,
+                                             .SkipLimitSpan = 0,
+                                             .MarginMSec = 10,
+                                             .DataThresholdDb = dataLevel - scale::FullScaleDb,
+                                             .SkipThresholdDb = dataLevel - scale::FullScaleDb};
   for (int64_t pos = 0;;) {
     const auto [blockStart, blockEnd] =
         segment::SearchForward(segmentation, samples, pos, samples.GetLen(), bits, rate);
@@ -170,7 +170,7 @@ Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double
                       const FZeroSetting& setting, int pan) {
   return withCachedRange(
       app, path, setting.ShiftMSec, pan,
-      [&](const samples::SamplesInterface& samples, std::map<int64_t, FZero>& cache, double fs,
+      [&](const samples::SamplesInterface& samples, std::map<int64_t, dsp::FZero>& cache, double fs,
           int64_t r) -> Status {
         auto lags = lagRange(setting, fs);
         if (!lags) return std::unexpected(lags.error());
@@ -193,7 +193,7 @@ Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double
 Status UpdateFZeroUVType(App& app, const std::string& path, double startSec, double endSec,
                          int32_t type, const FZeroSetting& setting, int pan) {
   return withCachedRange(app, path, setting.ShiftMSec, pan,
-                         [&](const samples::SamplesInterface&, std::map<int64_t, FZero>& cache,
+                         [&](const samples::SamplesInterface&, std::map<int64_t, dsp::FZero>& cache,
                              double fs, int64_t r) -> Status {
                            const KeyRange keys = keysOfSeconds(startSec, endSec, fs, r);
                            for (auto it = cache.lower_bound(keys.first);

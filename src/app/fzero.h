@@ -11,7 +11,7 @@
 #include "app/analysis_track.h"
 #include "app/app.h"
 #include "app/dsp/fzero.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -92,7 +92,7 @@ Result<ChannelData*> getFZeroCache(Analysis& analysis, int pan);
 // and the cache's channel's cacheMutex.
 Status processFZero(stream::AnalysisStream& stream, const Analysis& analysis,
                     const samples::SamplesInterface& samples, int64_t sliceStart,
-                    std::map<int64_t, FZero>& cache, dsp::FZeroInterface& consumer,
+                    std::map<int64_t, dsp::FZero>& cache, dsp::FZeroInterface& consumer,
                     const FZeroSetting& setting);
 
 // The loud blocks the F0 and formant analyses read, in order: spans of 25 ms above dataLevel (dB

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "util/result.h"
 
 namespace kelmiro::app {

@@ -12,7 +12,7 @@ namespace {
 enum class Direction { Forward, Backward };
 
 Result<nlohmann::json> searchBlock(App& app, const std::string& key, int64_t frame,
-                                   SegmentSetting setting, int pan, Direction direction) {
+                                   segment::SegmentSetting setting, int pan, Direction direction) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
   Analysis& analysis = **record;
@@ -50,12 +50,12 @@ Result<nlohmann::json> searchBlock(App& app, const std::string& key, int64_t fra
 }  // namespace
 
 Result<nlohmann::json> GetForwardBlock(App& app, const std::string& key, int64_t frame,
-                                       const SegmentSetting& setting, int pan) {
+                                       const segment::SegmentSetting& setting, int pan) {
   return searchBlock(app, key, frame, setting, pan, Direction::Forward);
 }
 
 Result<nlohmann::json> GetBackwardBlock(App& app, const std::string& key, int64_t frame,
-                                        const SegmentSetting& setting, int pan) {
+                                        const segment::SegmentSetting& setting, int pan) {
   return searchBlock(app, key, frame, setting, pan, Direction::Backward);
 }
 

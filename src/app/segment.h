@@ -6,7 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -18,9 +18,9 @@ namespace kelmiro::app {
 // are %d" for a frame outside the file. The thresholds are on the scale where full scale is
 // about 90.3 dB.
 Result<nlohmann::json> GetForwardBlock(App& app, const std::string& key, int64_t frame,
-                                       const SegmentSetting& setting, int pan);
+                                       const segment::SegmentSetting& setting, int pan);
 // The last block before frame, likewise.
 Result<nlohmann::json> GetBackwardBlock(App& app, const std::string& key, int64_t frame,
-                                        const SegmentSetting& setting, int pan);
+                                        const segment::SegmentSetting& setting, int pan);
 
 }  // namespace kelmiro::app

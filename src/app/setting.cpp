@@ -103,10 +103,10 @@ Status SaveSTSViewSettingToFile(App&, STSViewSetting setting) {
   return writeSetting(setting);
 }
 
-Result<SegmentSetting> GetSegmentSettingFromFile(App&) {
-  return readSetting(SegmentSetting{});
+Result<segment::SegmentSetting> GetSegmentSettingFromFile(App&) {
+  return readSetting(segment::SegmentSetting{});
 }
-Status SaveSegmentSettingToFile(App&, SegmentSetting setting) {
+Status SaveSegmentSettingToFile(App&, segment::SegmentSetting setting) {
   return writeSetting(setting);
 }
 
@@ -133,7 +133,7 @@ KELMIRO_SETTING_FILE(FZeroSetting)
 KELMIRO_SETTING_FILE(FormantSetting)
 KELMIRO_SETTING_FILE(STSAnalysisSetting)
 KELMIRO_SETTING_FILE(STSViewSetting)
-KELMIRO_SETTING_FILE(SegmentSetting)
+KELMIRO_SETTING_FILE(segment::SegmentSetting)
 
 #undef KELMIRO_SETTING_FILE
 

@@ -5,8 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/model/setting_records.h"
 #include "app/repo/audio_usage.h"
-#include "app/setting_records.h"
 #include "util/result.h"
 
 // The settings files and the recent-files list, read and written on the view's request. The back
@@ -45,8 +45,8 @@ Result<STSAnalysisSetting> GetSTSAnalysisSettingFromFile(App& app);
 Status SaveSTSAnalysisSettingToFile(App& app, STSAnalysisSetting setting);
 Result<STSViewSetting> GetSTSViewSettingFromFile(App& app);
 Status SaveSTSViewSettingToFile(App& app, STSViewSetting setting);
-Result<SegmentSetting> GetSegmentSettingFromFile(App& app);
-Status SaveSegmentSettingToFile(App& app, SegmentSetting setting);
+Result<segment::SegmentSetting> GetSegmentSettingFromFile(App& app);
+Status SaveSegmentSettingToFile(App& app, segment::SegmentSetting setting);
 Result<repo::AudioUsageDates> GetAudioUsageDatesFromFile(App& app);
 Status SaveAudioUsageDatesToFile(App& app, repo::AudioUsageDates dates);
 

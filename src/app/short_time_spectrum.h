@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "shell/router.h"
 #include "util/result.h"
 

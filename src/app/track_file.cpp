@@ -112,12 +112,14 @@ int64_t framesOf(int64_t n, double fs, double shiftMSec) {
   return static_cast<int64_t>(std::ceil(static_cast<double>(n) / (shiftMSec / 1000 * fs)));
 }
 
-std::string writeFZeros(int64_t count, const std::map<int64_t, FZero>& cache, double shiftMSec) {
+std::string writeFZeros(int64_t count, const std::map<int64_t, dsp::FZero>& cache,
+                        double shiftMSec) {
   std::string text;
   char line[96];
   for (int64_t i = 0; i < count; ++i) {
     const auto found = cache.find(i);
-    const FZero frame = found == cache.end() ? FZero{.Frequency = 0, .UVType = -1} : found->second;
+    const dsp::FZero frame =
+        found == cache.end() ? dsp::FZero{.Frequency = 0, .UVType = -1} : found->second;
     const int length = std::snprintf(line, sizeof line, "%lld\t%.3f\t%d\r\n",
                                      static_cast<long long>(timeOfKey(i, shiftMSec)),
                                      frame.Frequency, frame.UVType);
@@ -223,7 +225,7 @@ Result<double> ImportFZeroFile(App& app, const std::string& path, const std::str
   left.fzeroCache.clear();
   if (right) right->fzeroCache.clear();
   int64_t i = 0;
-  const auto store = [&](FZero frame) {
+  const auto store = [&](dsp::FZero frame) {
     if (i % stride == 0) {
       left.fzeroCache[i / stride] = frame;
     } else if (right) {
@@ -318,7 +320,8 @@ Result<double> readFormants(const std::vector<std::string>& lines, dsp::FormantC
   auto frequencies = section(5, [&](const std::vector<std::string_view>& fields) -> Status {
     auto key = keyOf(fields[0]);
     if (!key) return std::unexpected(key.error());
-    FormantSet set{.BND = std::vector<double>(4, 0), .ALP = std::vector<double>(4, 0), .Value = 1};
+    dsp::FormantSet set{
+        .BND = std::vector<double>(4, 0), .ALP = std::vector<double>(4, 0), .Value = 1};
     if (auto parsed = parseFour(fields, set.Frequency); !parsed) return parsed;
     cache[*key] = std::move(set);
     return {};
@@ -329,7 +332,7 @@ Result<double> readFormants(const std::vector<std::string>& lines, dsp::FormantC
     if (!key) return std::unexpected(key.error());
     const auto found = cache.find(*key);
     if (found == cache.end()) return {};
-    FormantSet& set = found->second;
+    dsp::FormantSet& set = found->second;
     if (auto parsed = parseFour(fields, set.BND); !parsed) return parsed;
     auto value = parseNumber(fields[5]);
     if (!value) return std::unexpected(value.error());

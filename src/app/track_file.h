@@ -3,7 +3,7 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "util/result.h"
 
 // The F0 and formant tracks of a channel as text files (tab-separated, CR LF line ends; times in

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "support/page_client.h"
 #include "support/server_fixture.h"
 #include "support/test_support.h"

@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/filter.h"
+#include "app/dsp/fir_design.h"
 #include "support/page_client.h"
 #include "support/server_fixture.h"
 #include "support/test_support.h"
@@ -463,7 +463,7 @@ TEST_F(Editing, PassFilterIsTheCentredKaiserDesign) {
   const int64_t n = static_cast<int64_t>(x.size());
   ok("PassFilter", {path, 0, n, 1000, 2000, 3, 60, "lpf", 0});
   const auto filtered = channel(path);
-  const auto h = *app::CalcFIRCoef("lpf", 162, 44.1, 1, 2, 60);
+  const auto h = *app::dsp::CalcFIRCoef("lpf", 162, 44.1, 1, 2, 60);
   for (int64_t i = 0; i < n; ++i) {
     double sum = 0;
     for (int64_t k = 0; k < 162; ++k) {

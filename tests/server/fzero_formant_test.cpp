@@ -8,7 +8,7 @@
 #include <numbers>
 #include <thread>
 
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "support/server_fixture.h"
 #include "support/wav_fixtures.h"
 
@@ -90,7 +90,7 @@ class Analyses : public ::testing::Test {
     return rows;
   }
   // The channel's F0 cache, as the server keeps it.
-  std::map<int64_t, app::FZero> fzeroCache(const std::string& path, bool left = true) {
+  std::map<int64_t, app::dsp::FZero> fzeroCache(const std::string& path, bool left = true) {
     auto record = *server.app().getAnalysis(path);
     auto& channel = left ? *record->leftCh : *record->rightCh;
     std::lock_guard lock(channel.cacheMutex);
@@ -119,7 +119,7 @@ TEST_F(Analyses, ASteadyToneIsVoicedAtItsFrequencyAndOnlyLoudBlocksAreAnalysed) 
   }
   for (const auto& [key, frame] : fzeroCache(path)) {
     if (key >= 32 && key <= 98) {
-      EXPECT_EQ(frame, (app::FZero{200, 1})) << key;
+      EXPECT_EQ(frame, (app::dsp::FZero{200, 1})) << key;
     }
   }
 
@@ -196,10 +196,11 @@ TEST_F(Analyses, UpdateFzeroFrqResearchesCachedFramesOnlyAndSkipsFramesBeyondThe
   const auto cache = fzeroCache(path);
   EXPECT_EQ(cache.size(), 200u);
   // Keys 2 ... 97: whole segments inside the tone are found again, unfiltered.
-  for (int64_t key = 2; key <= 97; ++key) EXPECT_EQ(cache.at(key), (app::FZero{200, 1})) << key;
+  for (int64_t key = 2; key <= 97; ++key)
+    EXPECT_EQ(cache.at(key), (app::dsp::FZero{200, 1})) << key;
   // Keys 0 and 1 lie before the range's first position; keys from 100 on beyond the channel.
   for (const int64_t key : {0, 1, 100, 150, 199}) {
-    EXPECT_EQ(cache.at(key), (app::FZero{100, 0})) << key;
+    EXPECT_EQ(cache.at(key), (app::dsp::FZero{100, 0})) << key;
   }
 }
 

@@ -17,7 +17,7 @@
 #include <thread>
 #include <vector>
 
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "support/program.h"
 #include "support/server_fixture.h"
 #include "support/test_support.h"
@@ -207,7 +207,9 @@ TEST(SaveSafety, ASaveOntoAFullDiskLeavesTheOldFileAsItWas) {
       {"SaveAudioUsageDatesToFile", json::array({json::object({{"/new.wav", 2000}})}),
        "audio-usage-date.txt"},
       // A setting saved for the first time: no empty file is left to fail the next read.
-      {"SaveSegmentSettingToFile", {app::defaultSetting<app::SegmentSetting>()}, "segment.json"},
+      {"SaveSegmentSettingToFile",
+       {app::defaultSetting<app::segment::SegmentSetting>()},
+       "segment.json"},
       // Last: once it succeeds, the file answers to its new key only.
       {"CreateWavAsOtherFile", {audio, file("other.wav")}, "other.wav"},
   };

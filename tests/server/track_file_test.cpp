@@ -5,7 +5,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "support/server_fixture.h"
 #include "support/wav_fixtures.h"
 
@@ -62,11 +62,11 @@ class TrackFiles : public ::testing::Test {
     auto record = *server.app().getAnalysis(path);
     return left ? *record->leftCh : *record->rightCh;
   }
-  std::map<int64_t, app::FZero> fzeros(const std::string& path, bool left = true) {
+  std::map<int64_t, app::dsp::FZero> fzeros(const std::string& path, bool left = true) {
     std::lock_guard lock(channel(path, left).cacheMutex);
     return channel(path, left).fzeroCache;
   }
-  std::map<int64_t, app::FormantSet> formants(const std::string& path) {
+  std::map<int64_t, app::dsp::FormantSet> formants(const std::string& path) {
     std::lock_guard lock(channel(path).cacheMutex);
     return channel(path).fsetCache;
   }
@@ -101,7 +101,7 @@ TEST_F(TrackFiles, AnF0FileHasALinePerFrameOfTheFileAndReadsBackUnchanged) {
   ASSERT_EQ(reply.status, 200) << reply.body;
   EXPECT_EQ(reply.json, 10.0);
   EXPECT_EQ(fzeros(audio).size(), 100u);
-  EXPECT_EQ(fzeros(audio).at(3), (app::FZero{0, -1}));
+  EXPECT_EQ(fzeros(audio).at(3), (app::dsp::FZero{0, -1}));
   const auto again = server.dir().file("again.txt");
   ASSERT_EQ(server.call("ExportFZeroFile", json::array({audio, again, fzeroSetting(), 0})).status,
             200);
@@ -117,12 +117,12 @@ TEST_F(TrackFiles, AnF0FileWithRepeatedTimesHoldsTwoChannels) {
   EXPECT_EQ(server.call("ImportFZeroFile", json::array({audio, file, 1})).json, 10.0);
   // Lines 0, 2, 4 to the left, 1, 3, 5 to the right; the filling runs on the line count up to
   // the audio's 10 frames, so each channel gets two more keys.
-  const app::FZero fill{-1, 0};
+  const app::dsp::FZero fill{-1, 0};
   EXPECT_EQ(fzeros(audio, true),
-            (std::map<int64_t, app::FZero>{
+            (std::map<int64_t, app::dsp::FZero>{
                 {0, {100, 1}}, {1, {110, 0}}, {2, {120, 2}}, {3, fill}, {4, fill}}));
   EXPECT_EQ(fzeros(audio, false),
-            (std::map<int64_t, app::FZero>{
+            (std::map<int64_t, app::dsp::FZero>{
                 {0, {200, 1}}, {1, {210, 0}}, {2, {220, 3}}, {3, fill}, {4, fill}}));
 }
 
@@ -135,11 +135,11 @@ TEST_F(TrackFiles, AShortF0FileIsFilledToTheAudiosLengthAndBadLinesAreSkippedOrR
   EXPECT_EQ(server.call("ImportFZeroFile", json::array({audio, file, -1})).json, 10.0);
   auto cache = fzeros(audio);
   EXPECT_EQ(cache.size(), 100u);
-  EXPECT_EQ(cache.at(0), (app::FZero{150.5, 1}));
-  EXPECT_EQ(cache.at(2), (app::FZero{152.25, 0}));
-  EXPECT_EQ(cache.at(4), (app::FZero{100, 2}));
-  EXPECT_EQ(cache.at(5), (app::FZero{-1, 0}));
-  EXPECT_EQ(cache.at(99), (app::FZero{-1, 0}));
+  EXPECT_EQ(cache.at(0), (app::dsp::FZero{150.5, 1}));
+  EXPECT_EQ(cache.at(2), (app::dsp::FZero{152.25, 0}));
+  EXPECT_EQ(cache.at(4), (app::dsp::FZero{100, 2}));
+  EXPECT_EQ(cache.at(5), (app::dsp::FZero{-1, 0}));
+  EXPECT_EQ(cache.at(99), (app::dsp::FZero{-1, 0}));
   const auto out = server.dir().file("out.txt");
   ASSERT_EQ(server.call("ExportFZeroFile", json::array({audio, out, fzeroSetting(), -1})).status,
             200);
@@ -150,7 +150,7 @@ TEST_F(TrackFiles, AShortF0FileIsFilledToTheAudiosLengthAndBadLinesAreSkippedOrR
       text("word.txt", "0\t100\t1\r\n10\t101\t1\r\n20\t102\tvoiced\r\n30\t103\t1\r\n");
   EXPECT_EQ(error(server.call("ImportFZeroFile", json::array({audio, word, -1}))),
             "error: cannot parse [voiced] as a number: invalid syntax");
-  EXPECT_EQ(fzeros(audio), (std::map<int64_t, app::FZero>{{0, {100, 1}}, {1, {101, 1}}}));
+  EXPECT_EQ(fzeros(audio), (std::map<int64_t, app::dsp::FZero>{{0, {100, 1}}, {1, {101, 1}}}));
 
   // Files that cannot give a frame shift leave the cache as it was.
   const auto before = fzeros(audio);
@@ -226,7 +226,7 @@ TEST_F(TrackFiles, AFormantFileHasItsHeaderAndALinePerFrameAndReadsBack) {
         found == analysed.end() ? std::vector<double>(4, 0)
                                 : std::vector<double>(found->second.Frequency.begin(),
                                                       found->second.Frequency.begin() + 4);
-    EXPECT_EQ(set, (app::FormantSet{first4, {0, 0, 0, 0}, {0, 0, 0, 0}, 1})) << key;
+    EXPECT_EQ(set, (app::dsp::FormantSet{first4, {0, 0, 0, 0}, {0, 0, 0, 0}, 1})) << key;
     voiced += first4[0] != 0;
   }
   EXPECT_GT(voiced, 100u);
@@ -255,7 +255,7 @@ TEST_F(TrackFiles, AFormantFileReadsItsBandwidthSectionAndRefusesABadHeader) {
                          "5\t50\t60\t70\t80\t0.25\r\n15\t1\t1\t1\t1\t1\r\n");
   EXPECT_EQ(server.call("ImportFormantFile", json::array({audio, file, -1})).json, 5.0);
   EXPECT_EQ(formants(audio),
-            (std::map<int64_t, app::FormantSet>{
+            (std::map<int64_t, app::dsp::FormantSet>{
                 {0, {{500, 1500, 2500, 3500}, {0, 0, 0, 0}, {0, 0, 0, 0}, 1}},
                 {1, {{510, 1510, 2510, 3510}, {50, 60, 70, 80}, {0, 0, 0, 0}, 0.25}},
             }));

@@ -7,7 +7,7 @@
 #include <numeric>
 #include <vector>
 
-#include "app/filter.h"
+#include "app/dsp/fir_design.h"
 
 namespace kelmiro::app::dsp {
 namespace {

@@ -7,7 +7,7 @@
 #include <string>
 #include <vector>
 
-#include "app/filter.h"
+#include "app/dsp/fir_design.h"
 #include "sigkernel/firwin.h"
 
 namespace kelmiro {
@@ -59,10 +59,10 @@ TEST(FirwinKaiser, IsOneAtTheCentreAndSymmetric) {
 }
 
 TEST(FirCoefficients, LowPassMeetsItsBandsAtTheMidpointCutoff) {
-  const auto order = app::CalcFIROrder("lpf", 44.1, 1, 2, 3, 60);
+  const auto order = app::dsp::CalcFIROrder("lpf", 44.1, 1, 2, 3, 60);
   ASSERT_TRUE(order.has_value());
   ASSERT_EQ(*order, 162);
-  const auto h = app::CalcFIRCoef("lpf", *order, 44.1, 1, 2, 60);
+  const auto h = app::dsp::CalcFIRCoef("lpf", *order, 44.1, 1, 2, 60);
   ASSERT_TRUE(h.has_value());
   ASSERT_EQ(h->size(), 162u);
   EXPECT_NEAR(std::accumulate(h->begin(), h->end(), 0.0), 1, 1e-3);
@@ -76,12 +76,12 @@ TEST(FirCoefficients, LowPassMeetsItsBandsAtTheMidpointCutoff) {
     EXPECT_LT(gainAt(*h, f, 44.1), std::pow(10, -59 / 20.0)) << f;
 
   // The edges may come in either order.
-  EXPECT_EQ(app::CalcFIRCoef("lpf", 162, 44.1, 2, 1, 60).value(), *h);
+  EXPECT_EQ(app::dsp::CalcFIRCoef("lpf", 162, 44.1, 2, 1, 60).value(), *h);
 }
 
 TEST(FirCoefficients, HighPassIsTheWindowedImpulseMinusTheLowPass) {
-  const auto low = app::CalcFIRCoef("lpf", 162, 44.1, 1, 2, 60).value();
-  const auto high = app::CalcFIRCoef("hpf", 162, 44.1, 1, 2, 60).value();
+  const auto low = app::dsp::CalcFIRCoef("lpf", 162, 44.1, 1, 2, 60).value();
+  const auto high = app::dsp::CalcFIRCoef("hpf", 162, 44.1, 1, 2, 60).value();
   ASSERT_EQ(high.size(), 162u);
   for (int32_t i = 0; i < 162; ++i) {
     const double impulse = i == 81 ? firwin_kaiser(81, 162, 60) : 0;
@@ -93,22 +93,22 @@ TEST(FirCoefficients, HighPassIsTheWindowedImpulseMinusTheLowPass) {
 }
 
 TEST(FirCoefficients, RefuseUnknownKindsAndImpossibleOrders) {
-  EXPECT_EQ(app::CalcFIROrder("bpf", 44.1, 1, 2, 3, 60).error().text,
+  EXPECT_EQ(app::dsp::CalcFIROrder("bpf", 44.1, 1, 2, 3, 60).error().text,
             "error: bpf is not supported pass filter");
-  EXPECT_EQ(app::CalcFIRCoef("bpf", 162, 44.1, 1, 2, 60).error().text,
+  EXPECT_EQ(app::dsp::CalcFIRCoef("bpf", 162, 44.1, 1, 2, 60).error().text,
             "error: bpf is not supported pass filter");
-  EXPECT_EQ(app::CalcFIRCoef("lpf", -1, 44.1, 1, 2, 60).error().text,
+  EXPECT_EQ(app::dsp::CalcFIRCoef("lpf", -1, 44.1, 1, 2, 60).error().text,
             "error: invalid value: order -1;");
-  EXPECT_EQ(app::CalcFIROrder("lpf", 44.1, 1, 100, 3, 60).value(), 0);
-  EXPECT_EQ(app::CalcFIRCoef("lpf", 0, 44.1, 1, 2, 60).value(), std::vector<double>{});
+  EXPECT_EQ(app::dsp::CalcFIROrder("lpf", 44.1, 1, 100, 3, 60).value(), 0);
+  EXPECT_EQ(app::dsp::CalcFIRCoef("lpf", 0, 44.1, 1, 2, 60).value(), std::vector<double>{});
 }
 
 TEST(GetFIRFilterCoefficients, DesignsInHertz) {
-  EXPECT_EQ(app::GetFIRFilterCoefficients(true, 44100, 1000, 2000, 3, 60).value(),
-            app::CalcFIRCoef("lpf", 162, 44.1, 1, 2, 60).value());
-  EXPECT_EQ(app::GetFIRFilterCoefficients(false, 44100, 2000, 1000, 3, 60).value(),
-            app::CalcFIRCoef("hpf", 162, 44.1, 1, 2, 60).value());
-  const auto tooWide = app::GetFIRFilterCoefficients(true, 8000, 100, 9000, 3, 60);
+  EXPECT_EQ(app::dsp::GetFIRFilterCoefficients(true, 44100, 1000, 2000, 3, 60).value(),
+            app::dsp::CalcFIRCoef("lpf", 162, 44.1, 1, 2, 60).value());
+  EXPECT_EQ(app::dsp::GetFIRFilterCoefficients(false, 44100, 2000, 1000, 3, 60).value(),
+            app::dsp::CalcFIRCoef("hpf", 162, 44.1, 1, 2, 60).value());
+  const auto tooWide = app::dsp::GetFIRFilterCoefficients(true, 8000, 100, 9000, 3, 60);
   ASSERT_FALSE(tooWide.has_value());
   EXPECT_EQ(tooWide.error().text, "error: invalid value: order of FIR filter is 0");
 }

@@ -7,7 +7,7 @@
 
 #include "app/dsp/formant.h"
 #include "app/dsp/fzero.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "support/test_support.h"
 
 namespace kelmiro::app::dsp {
@@ -41,9 +41,9 @@ TEST(CalcFZero, TheBonusResolvesMultiplesOfThePeriodToTheShortestLag) {
   // 200 Hz at 16 kHz with 85 ... 450 Hz: lags 36 ... 187 on 376 samples; lags 80 and 160 both
   // correlate perfectly.
   const auto segment = sine(376, 200, 16000);
-  EXPECT_EQ(CalcFZero(segment, 36, 188, 16000), (FZero{200, 1}));
+  EXPECT_EQ(CalcFZero(segment, 36, 188, 16000), (dsp::FZero{200, 1}));
   // A 100 Hz search range that holds only the multiple finds it.
-  EXPECT_EQ(CalcFZero(segment, 150, 188, 16000), (FZero{100, 1}));
+  EXPECT_EQ(CalcFZero(segment, 150, 188, 16000), (dsp::FZero{100, 1}));
 }
 
 TEST(CalcFZero, NoiseIsUnvoicedButKeepsItsBestLagsFrequency) {
@@ -51,12 +51,12 @@ TEST(CalcFZero, NoiseIsUnvoicedButKeepsItsBestLagsFrequency) {
   std::uniform_real_distribution<double> uniform(-10000, 10000);
   std::vector<double> noise(376);
   for (double& v : noise) v = std::round(uniform(random));
-  const FZero frame = CalcFZero(noise, 36, 188, 16000);
+  const dsp::FZero frame = CalcFZero(noise, 36, 188, 16000);
   EXPECT_EQ(frame.UVType, 0);
   EXPECT_GT(frame.Frequency, 16000.0 / 188);
   EXPECT_LE(frame.Frequency, 16000.0 / 36);
   // Silence: no correlation anywhere, so the bonus alone picks the shortest lag.
-  EXPECT_EQ(CalcFZero(std::vector<double>(376, 0), 36, 188, 16000), (FZero{16000.0 / 36, 0}));
+  EXPECT_EQ(CalcFZero(std::vector<double>(376, 0), 36, 188, 16000), (dsp::FZero{16000.0 / 36, 0}));
 }
 
 TEST(FrameGrid, FramesLieOnMultiplesOfTheShiftBetweenTheBlocksEnds) {
@@ -86,21 +86,21 @@ TEST(FirstFrameKey, AnExactFramePositionIsItsOwnKey) {
 TEST(CalcFZeros, CachedFramesAreKeptAndTheOthersStored) {
   auto samples = *samples::CreateSamples(false, 16, 1600);
   samples->AppendFrom16Bit(sine(1600, 200, 16000));
-  std::map<int64_t, FZero> cache = {{7, {123, 3}}};
+  std::map<int64_t, dsp::FZero> cache = {{7, {123, 3}}};
   // Frames 0 ... 9 of shift 160 from key 5; frame 0 starts before the first sample.
   const auto frames = CalcFZeros(*samples, 0, 1500, 5, 160, 36, 188, cache, 16000);
   ASSERT_EQ(frames.size(), 10u);
-  EXPECT_EQ(frames[2], (FZero{123, 3}));
+  EXPECT_EQ(frames[2], (dsp::FZero{123, 3}));
   EXPECT_EQ(cache.size(), 10u);
   for (int64_t i = 0; i < 10; ++i) EXPECT_EQ(cache.at(5 + i), frames[i]);
-  for (const int64_t i : {1, 4, 8}) EXPECT_EQ(frames[i], (FZero{200, 1})) << i;
+  for (const int64_t i : {1, 4, 8}) EXPECT_EQ(frames[i], (dsp::FZero{200, 1})) << i;
 }
 
 TEST(CalcFZeroPlots, VoicingFiltersAndTheRangesEdges) {
   auto setting = defaultSetting<FZeroSetting>();
   setting.DispMinHz = 50;
   setting.DispMaxHz = 550;
-  const std::vector<FZero> frames = {{550, 1}, {0, 0}, {300, 2}, {60, 3}, {-1, -1}};
+  const std::vector<dsp::FZero> frames = {{550, 1}, {0, 0}, {300, 2}, {60, 3}, {-1, -1}};
   struct Case {
     bool voice, unvoice;
     Rows rows;
@@ -144,7 +144,7 @@ TEST(CalcFormantSet, KeepsOneRootOfEachPairBelowTheBandwidthLimit) {
   const auto signal = resonances(8192, fs, {{700, 80}, {1200, 120}, {2600, 300}});
   FormantWork work(6, signal.size());
   work.frame = signal;
-  const FormantSet set = calcFormantSet(work, fs, 250, 0, 0, 6);
+  const dsp::FormantSet set = calcFormantSet(work, fs, 250, 0, 0, 6);
   ASSERT_EQ(set.Frequency.size(), 3u);
   EXPECT_NEAR(set.Frequency[0], 700, 15);
   EXPECT_NEAR(set.Frequency[1], 1200, 15);
@@ -159,13 +159,13 @@ TEST(CalcFormantSet, KeepsOneRootOfEachPairBelowTheBandwidthLimit) {
 
   // Silence: error 1 and no formants.
   std::fill(work.frame.begin(), work.frame.end(), 0.0);
-  const FormantSet silent = calcFormantSet(work, fs, 250, 0.98, 0, 6);
+  const dsp::FormantSet silent = calcFormantSet(work, fs, 250, 0.98, 0, 6);
   EXPECT_EQ(silent.Value, 1);
   EXPECT_EQ(silent.Frequency, (std::vector<double>{0, 0, 0}));
 }
 
-FormantSet withFrequencies(std::vector<double> f) {
-  return FormantSet{.Frequency = std::move(f), .BND = {}, .ALP = {}, .Value = 1};
+dsp::FormantSet withFrequencies(std::vector<double> f) {
+  return dsp::FormantSet{.Frequency = std::move(f), .BND = {}, .ALP = {}, .Value = 1};
 }
 
 TEST(CalcFormantPlots, FramesAreDrawnOnePerPointOrAveragedPerColumn) {

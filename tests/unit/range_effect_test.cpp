@@ -6,8 +6,8 @@
 
 #include "app/dsp/effect.h"
 #include "app/dsp/emphasize.h"
+#include "app/dsp/fir_design.h"
 #include "app/dsp/taper.h"
-#include "app/filter.h"
 #include "app/samples/samples.h"
 
 namespace kelmiro::app::dsp {

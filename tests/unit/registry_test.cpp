@@ -316,8 +316,8 @@ TEST_F(Registry, ReportsChannelsOfDifferentLengthsAndClearsCachesSeparately) {
             "error: invalid value: left channel is 3 frames; right channel is 2 frames;");
 
   for (ChannelData* channel : {file->leftCh.get(), file->rightCh.get()}) {
-    channel->fzeroCache[1] = FZero{120, 1};
-    channel->fsetCache[1] = FormantSet{.Frequency = {500}};
+    channel->fzeroCache[1] = dsp::FZero{120, 1};
+    channel->fsetCache[1] = dsp::FormantSet{.Frequency = {500}};
   }
   ASSERT_TRUE(ClearFSetCache(app, "x.wav").has_value());
   EXPECT_TRUE(file->leftCh->fsetCache.empty());

@@ -37,7 +37,7 @@ class SettingFiles : public ::testing::Test {
 };
 
 TEST_F(SettingFiles, SavingTheDefaultsWritesEachFileInItsCompactForm) {
-  ASSERT_TRUE(SaveSegmentSettingToFile(app, defaultSetting<SegmentSetting>()));
+  ASSERT_TRUE(SaveSegmentSettingToFile(app, defaultSetting<segment::SegmentSetting>()));
   EXPECT_EQ(readFileBytes(file("segment.json")),
             R"({"spanMSec":25,"minDataSpan":4,"skipLimitSpan":5,"marginMSec":250,)"
             R"("dataThresholdDb":55,"skipThresholdDb":45})");
@@ -175,11 +175,11 @@ TEST(SettingEncoding, FloatsAreShortestAndRoundTripExactly) {
       {123456789012, "123456789012"},     {1e21, "1e+21"}, {5e-324, "5e-324"},
   };
   for (const auto& c : cases) {
-    const SegmentSetting setting{.SpanMSec = c.value};
+    const segment::SegmentSetting setting{.SpanMSec = c.value};
     auto text = encodeSetting(setting);
     ASSERT_TRUE(text);
     EXPECT_EQ(text->substr(0, text->find(',')), std::string(R"({"spanMSec":)") + c.text);
-    SegmentSetting back;
+    segment::SegmentSetting back;
     ASSERT_TRUE(decodeSetting(nlohmann::json::parse(*text), back));
     EXPECT_EQ(back, setting);
   }

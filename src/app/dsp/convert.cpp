@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <numeric>
 
-#include "app/filter.h"
+#include "app/dsp/fir_design.h"
 #include "util/text_format.h"
 
 namespace kelmiro::app::dsp {

@@ -8,8 +8,8 @@
 #include <thread>
 
 #include "app/dsp/effect.h"
+#include "app/dsp/fir_design.h"
 #include "app/dsp/real_fft.h"
-#include "app/filter.h"
 #include "app/scale/scale.h"
 #include "sigkernel/vector_clones.h"
 #include "util/rounding.h"

@@ -6,9 +6,9 @@
 #include <span>
 #include <vector>
 
-#include "app/analysis.h"
+#include "app/dsp/frame_records.h"
+#include "app/model/setting_records.h"
 #include "app/samples/samples.h"
-#include "app/setting_records.h"
 #include "app/stream/analysis_stream.h"
 #include "util/result.h"
 

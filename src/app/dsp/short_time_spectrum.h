@@ -4,8 +4,8 @@
 #include <span>
 #include <vector>
 
+#include "app/model/setting_records.h"
 #include "app/samples/samples.h"
-#include "app/setting_records.h"
 #include "util/result.h"
 
 namespace kelmiro::app::dsp {

@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "app/dsp/frame_reader.h"
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 #include "util/result.h"
 
 namespace kelmiro::app::dsp {

@@ -4,9 +4,19 @@
 #include <utility>
 
 #include "app/samples/samples.h"
-#include "app/setting_records.h"
 
 namespace kelmiro::app::segment {
+
+// What the search looks for; the view keeps it with its other settings.
+struct SegmentSetting {
+  double SpanMSec = 0;
+  double MinDataSpan = 0;
+  double SkipLimitSpan = 0;
+  double MarginMSec = 0;
+  double DataThresholdDb = 0;
+  double SkipThresholdDb = 0;
+  bool operator==(const SegmentSetting&) const = default;
+};
 
 // The level of a full-scale signal of that many bits: 20 log10(2^(bits - 1)) dB.
 double GetBasePower(int bits);

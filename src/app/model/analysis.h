@@ -9,27 +9,12 @@
 #include <shared_mutex>
 #include <vector>
 
+#include "app/dsp/frame_records.h"
 #include "app/samples/samples.h"
 #include "util/result.h"
 #include "util/wav_format.h"
 
 namespace kelmiro::app {
-
-// One frame of F0: the frequency of the best lag (also for unvoiced frames) and the voicing type.
-struct FZero {
-  double Frequency = 0;
-  int32_t UVType = 0;
-  bool operator==(const FZero&) const = default;
-};
-
-// One frame of formants by linear prediction.
-struct FormantSet {
-  std::vector<double> Frequency;
-  std::vector<double> BND;
-  std::vector<double> ALP;
-  double Value = 0;
-  bool operator==(const FormantSet&) const = default;
-};
 
 // One channel of an open file.
 struct ChannelData {
@@ -40,8 +25,8 @@ struct ChannelData {
   // Guards fzeroCache and fsetCache; taken by the F0 and formant analyses, their files and the
   // cache clears, never while the record's lock is waited for.
   std::mutex cacheMutex;
-  std::map<int64_t, FZero> fzeroCache;
-  std::map<int64_t, FormantSet> fsetCache;
+  std::map<int64_t, dsp::FZero> fzeroCache;
+  std::map<int64_t, dsp::FormantSet> fsetCache;
 };
 
 // One edit-history entry: what an edit removed or overwrote, to put it back.

@@ -8,6 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dsp/window.h"
+#include "app/segment/segment.h"
 #include "util/result.h"
 
 // The setting records that the view owns and hands to the analyses as arguments, and their
@@ -108,23 +109,13 @@ struct STSViewSetting {
   bool operator==(const STSViewSetting&) const = default;
 };
 
-struct SegmentSetting {
-  double SpanMSec = 0;
-  double MinDataSpan = 0;
-  double SkipLimitSpan = 0;
-  double MarginMSec = 0;
-  double DataThresholdDb = 0;
-  double SkipThresholdDb = 0;
-  bool operator==(const SegmentSetting&) const = default;
-};
-
 // Whether R is one of the setting records above.
 template <class R>
 concept SettingRecord =
     std::is_same_v<R, GeneralSetting> || std::is_same_v<R, SpectrogramSetting> ||
     std::is_same_v<R, PowerSetting> || std::is_same_v<R, FZeroSetting> ||
     std::is_same_v<R, FormantSetting> || std::is_same_v<R, STSAnalysisSetting> ||
-    std::is_same_v<R, STSViewSetting> || std::is_same_v<R, SegmentSetting>;
+    std::is_same_v<R, STSViewSetting> || std::is_same_v<R, segment::SegmentSetting>;
 
 // The view's defaults, used when a file cannot be read. The spectrogram's are the narrow kind's;
 // defaultSpectrogramSetting gives either kind.
@@ -166,7 +157,6 @@ void to_json(nlohmann::json& out, const FZeroSetting& in);
 void to_json(nlohmann::json& out, const FormantSetting& in);
 void to_json(nlohmann::json& out, const STSAnalysisSetting& in);
 void to_json(nlohmann::json& out, const STSViewSetting& in);
-void to_json(nlohmann::json& out, const SegmentSetting& in);
 void from_json(const nlohmann::json& in, GeneralSetting& out);
 void from_json(const nlohmann::json& in, SpectrogramSetting& out);
 void from_json(const nlohmann::json& in, PowerSetting& out);
@@ -174,6 +164,10 @@ void from_json(const nlohmann::json& in, FZeroSetting& out);
 void from_json(const nlohmann::json& in, FormantSetting& out);
 void from_json(const nlohmann::json& in, STSAnalysisSetting& out);
 void from_json(const nlohmann::json& in, STSViewSetting& out);
+
+namespace segment {
+void to_json(nlohmann::json& out, const SegmentSetting& in);
 void from_json(const nlohmann::json& in, SegmentSetting& out);
+}  // namespace segment
 
 }  // namespace kelmiro::app

@@ -1,4 +1,4 @@
-#include "app/setting_records.h"
+#include "app/model/setting_records.h"
 
 #include <algorithm>
 #include <charconv>
@@ -224,8 +224,8 @@ const std::vector<Kind<STSViewSetting>>& kinds() {
 }
 
 template <>
-const std::vector<Kind<SegmentSetting>>& kinds() {
-  using S = SegmentSetting;
+const std::vector<Kind<segment::SegmentSetting>>& kinds() {
+  using S = segment::SegmentSetting;
   static const std::vector<Kind<S>> table = {
       {"segment",
        "segment.json",
@@ -251,7 +251,7 @@ constexpr std::string_view recordName() {
   if constexpr (std::is_same_v<R, FormantSetting>) return "FormantSetting";
   if constexpr (std::is_same_v<R, STSAnalysisSetting>) return "STSAnalysisSetting";
   if constexpr (std::is_same_v<R, STSViewSetting>) return "STSViewSetting";
-  if constexpr (std::is_same_v<R, SegmentSetting>) return "SegmentSetting";
+  if constexpr (std::is_same_v<R, segment::SegmentSetting>) return "SegmentSetting";
 }
 
 template <class T>
@@ -549,7 +549,7 @@ json settingTable() {
   add(kinds<FormantSetting>());
   add(kinds<STSAnalysisSetting>());
   add(kinds<STSViewSetting>());
-  add(kinds<SegmentSetting>());
+  add(kinds<segment::SegmentSetting>());
   return out;
 }
 
@@ -558,12 +558,13 @@ json settingTable() {
   template std::string_view settingFileName<R>(const R&);  \
   template Result<std::string> encodeSetting<R>(const R&); \
   template Status decodeSetting<R>(const json&, R&);       \
-  template Status checkSetting<R>(const R&);               \
-  void to_json(json& out, const R& in) {                   \
-    out = recordJson(in);                                  \
-  }                                                        \
-  void from_json(const json& in, R& out) {                 \
-    decodeOrThrow(in, out);                                \
+  template Status checkSetting<R>(const R&);
+#define KELMIRO_SETTING_JSON(R)            \
+  void to_json(json& out, const R& in) {   \
+    out = recordJson(in);                  \
+  }                                        \
+  void from_json(const json& in, R& out) { \
+    decodeOrThrow(in, out);                \
   }
 
 KELMIRO_SETTING_RECORD(GeneralSetting)
@@ -573,8 +574,19 @@ KELMIRO_SETTING_RECORD(FZeroSetting)
 KELMIRO_SETTING_RECORD(FormantSetting)
 KELMIRO_SETTING_RECORD(STSAnalysisSetting)
 KELMIRO_SETTING_RECORD(STSViewSetting)
-KELMIRO_SETTING_RECORD(SegmentSetting)
+KELMIRO_SETTING_RECORD(segment::SegmentSetting)
+KELMIRO_SETTING_JSON(GeneralSetting)
+KELMIRO_SETTING_JSON(SpectrogramSetting)
+KELMIRO_SETTING_JSON(PowerSetting)
+KELMIRO_SETTING_JSON(FZeroSetting)
+KELMIRO_SETTING_JSON(FormantSetting)
+KELMIRO_SETTING_JSON(STSAnalysisSetting)
+KELMIRO_SETTING_JSON(STSViewSetting)
+namespace segment {
+KELMIRO_SETTING_JSON(SegmentSetting)
+}  // namespace segment
 
+#undef KELMIRO_SETTING_JSON
 #undef KELMIRO_SETTING_RECORD
 
 }  // namespace kelmiro::app
