@@ -45,6 +45,27 @@ describe('opening audio files', () => {
     expect(names()).not.toContain('ShowErrorMessageDialog');
   });
 
+  it('reads the sibling mark file while the frames are counted', async () => {
+    let markFileAsked = () => {};
+    const asked = new Promise<void>((resolve) => (markFileAsked = resolve));
+    const { ctx } = fakeContext({
+      AddAnalysis: () => format,
+      // Counting answers only once the mark file has been asked for meanwhile.
+      GetNumOfFrames: () =>
+        Promise.race([
+          asked.then(() => 10),
+          new Promise((_, reject) => setTimeout(() => reject(new Error('the mark file waited for the count')), 50)),
+        ]),
+      ReadMarkFile: () => {
+        markFileAsked();
+        return { MarkGroups: [], Marks: [{ frame: 5, lenFrm: 0, label: 'x', pan: -1, isLocked: false, groupID: 0 }] };
+      },
+    });
+    await fileCommands.openRecentAudioFile(ctx, '/a.wav');
+    expect(ctx.ws.current?.frameCount).toBe(10);
+    expect(ctx.ws.current?.marks.list).toHaveLength(1);
+  });
+
   it('skips a file the back end refuses and shows no menu when nothing opened', async () => {
     const { ctx, names } = fakeContext({
       ShowOpenFileDialog: () => '/bad.wav',

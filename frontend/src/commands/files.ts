@@ -4,7 +4,7 @@
 // and the about box.
 import type { FileFilter } from '../api/records';
 import { newFileFormat } from '../model/audioFormats';
-import { defaultGroups } from '../model/marks.svelte';
+import { TabMarks, defaultGroups } from '../model/marks.svelte';
 import { fileNameOf, withExtension } from '../model/paths';
 import { TabState } from '../model/tab.svelte';
 import type { Context } from './context';
@@ -17,15 +17,18 @@ export const OPEN_AUDIO_TITLE = '音源ファイルを開く';
 export const NEW_AUDIO_TITLE = '音源ファイルを新規作成';
 export const AUDIO_FILTERS: FileFilter[] = [{ DisplayName: 'Wave (*.wav)', Pattern: '*.wav' }];
 
-// Reads the sibling mark file ("a.xk3" beside "a.wav") into a new tab; none is no message.
-async function readSiblingMarks(ctx: Context, tab: TabState): Promise<void> {
-  const markPath = withExtension(tab.path, '.xk3');
-  if (markPath === null) return;
+// Reads the sibling mark file ("a.xk3" beside "a.wav") into the marks of a new tab; none (or one
+// that cannot be read) is no message: the file opens without marks.
+async function readSiblingMarks(ctx: Context, path: string): Promise<TabMarks> {
+  const marks = new TabMarks();
+  const markPath = withExtension(path, '.xk3');
+  if (markPath === null) return marks;
   try {
-    tab.marks.load(await ctx.api.ReadMarkFile(tab.path, markPath, defaultGroups()), markPath);
+    marks.load(await ctx.api.ReadMarkFile(path, markPath, defaultGroups()), markPath);
   } catch {
-    // No sibling mark file (or one that cannot be read): the file opens without marks.
+    // The file opens without marks.
   }
+  return marks;
 }
 
 // Opens one file into a lane; null when the back end refused it (it has told the user why).
@@ -42,14 +45,17 @@ export async function openOne(ctx: Context, path: string, laneIndex: number): Pr
   try {
     tab = await busy(ctx, `${fileNameOf(path)} を開いています`, async () => {
       const format = await api.AddAnalysis(path);
-      return new TabState(path, format, await api.GetNumOfFrames(path));
+      // The mark file needs the audio's format only: it is read while the frames are counted.
+      const [frames, marks] = await Promise.all([api.GetNumOfFrames(path), readSiblingMarks(ctx, path)]);
+      const opened = new TabState(path, format, frames);
+      opened.marks = marks;
+      return opened;
     });
   } catch (error) {
     logError(error);
     return null;
   }
   ws.recent.touch(path);
-  await readSiblingMarks(ctx, tab);
   ws.add(tab, laneIndex);
   return tab;
 }

@@ -63,6 +63,25 @@ describe('TileLoader', () => {
     expect(pending.map((p) => p.span.index)).toEqual([0, 1, 2, 5]);
   });
 
+  it('asks for the tiles off screen once every tile on screen has arrived', async () => {
+    const { pending, fetchTile } = controlledFetcher();
+    const loader = new TileLoader(fetchTile, () => {});
+    const onScreen = (span: TileSpan) => span.index === 2 || span.index === 3;
+    loader.keep(spans(0, 1, 2, 3, 4), onScreen);
+    expect(pending.map((p) => p.span.index)).toEqual([2, 3]);
+    pending[0]!.resolve(coords(2));
+    await settle();
+    expect(pending).toHaveLength(2);
+    // A scroll meanwhile drops tile 0 from what is kept: it is never asked for.
+    loader.keep(spans(1, 2, 3, 4), onScreen);
+    pending[1]!.resolve(coords(3));
+    await settle();
+    expect(pending.map((p) => p.span.index)).toEqual([2, 3, 1, 4]);
+    // With the screen's tiles held, the others go out at once.
+    loader.keep(spans(2, 3, 4, 5), onScreen);
+    expect(pending.map((p) => p.span.index)).toEqual([2, 3, 1, 4, 5]);
+  });
+
   it('leaves a tile empty when its request fails, without asking again', async () => {
     let calls = 0;
     const arrived: Array<Coords | null> = [];
