@@ -63,9 +63,10 @@ describe('TileLoader', () => {
     expect(pending.map((p) => p.span.index)).toEqual([0, 1, 2, 5]);
   });
 
-  it('asks for the tiles off screen once every tile on screen has arrived', async () => {
+  it('asks for the tiles off screen once every tile on screen has arrived, when told to', async () => {
     const { pending, fetchTile } = controlledFetcher();
-    const loader = new TileLoader(fetchTile, () => {});
+    const later: (() => void)[] = [];
+    const loader = new TileLoader(fetchTile, () => {}, (run) => later.push(run));
     const onScreen = (span: TileSpan) => span.index === 2 || span.index === 3;
     loader.keep(spans(0, 1, 2, 3, 4), onScreen);
     expect(pending.map((p) => p.span.index)).toEqual([2, 3]);
@@ -76,6 +77,8 @@ describe('TileLoader', () => {
     loader.keep(spans(1, 2, 3, 4), onScreen);
     pending[1]!.resolve(coords(3));
     await settle();
+    expect(pending).toHaveLength(2);
+    later.forEach((run) => run());
     expect(pending.map((p) => p.span.index)).toEqual([2, 3, 1, 4]);
     // With the screen's tiles held, the others go out at once.
     loader.keep(spans(2, 3, 4, 5), onScreen);

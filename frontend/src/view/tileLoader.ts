@@ -24,6 +24,9 @@ export class TileLoader {
     private readonly fetchTile: TileFetcher,
     // Called when a tile of the current generation arrives (null: the back end refused it).
     private readonly onTile: (index: number, coords: Coords | null) => void,
+    // Runs the requests for the tiles off screen once the last one on screen has arrived: the
+    // page passes "after the next frame", so that they do not hold up its painting.
+    private readonly later: (run: () => void) => void = (run) => run(),
   ) {}
 
   get generation(): number {
@@ -86,7 +89,7 @@ export class TileLoader {
       this.urgent.delete(span.index);
       this.tiles.set(span.index, coords);
       this.onTile(span.index, coords);
-      this.requestWaiting();
+      if (this.urgent.size === 0 && this.waiting.length > 0) this.later(() => this.requestWaiting());
     };
     this.fetchTile(span, request.controller.signal).then(settle, (error: unknown) => {
       if (request.controller.signal.aborted) return;
