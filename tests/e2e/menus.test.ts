@@ -1,5 +1,6 @@
-// The application menus in the page: accelerators and clicks reach the page as the items' events,
-// the recent-files submenu opens its file, and quitting goes through the close gating.
+// The application menus in the page: accelerators and clicks reach the page as the items' events
+// (a key pressed before the analysis menu has come too), the recent-files submenu opens its file,
+// and quitting goes through the close gating.
 import { mkdtempSync, rmSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
@@ -164,6 +165,32 @@ test('the recent-files submenu opens its file and then lists it first', async ({
     await page.getByRole('menuitem', { name: '最近使った音源ファイルを開く' }).hover();
     await expect(page.getByRole('menuitem', { name: `1 ${older}` })).toBeVisible();
     await expect(page.getByRole('menuitem', { name: `2 ${first}` })).toBeVisible();
+  } finally {
+    await kelmiro.stop();
+    rmSync(folder, { recursive: true, force: true });
+  }
+});
+
+test('a key pressed before the analysis menu has come acts once it comes', async ({ page }) => {
+  const folder = mkdtempSync(join(tmpdir(), 'kelmiro-early-key-'));
+  const wav = makeWav(join(folder, 'early.wav'), { seconds: 0.5, rate: 16000, channels: 2, effects: ['sine', '440'] });
+  const kelmiro = await startKelmiro([wav]);
+  try {
+    // The analysis menu is held back until the key has been pressed.
+    let release = () => {};
+    const released = new Promise<void>((resolve) => (release = resolve));
+    await page.route('**/call/ChangeToAnalyzeMenu', async (route) => {
+      await released;
+      await route.continue();
+    });
+    await page.goto(kelmiro.launchUrl);
+    const view = page.locator('section.file-view');
+    await expect(view).toHaveAttribute('data-pan', '0');
+    await expect(page.getByRole('menubar').getByRole('menuitem', { name: '分析', exact: true })).toHaveCount(0);
+    await page.keyboard.press('Control+Digit1');
+    release();
+    await expect(page.getByRole('menubar').getByRole('menuitem', { name: '分析', exact: true })).toBeVisible();
+    await expect(view).toHaveAttribute('data-pan', '-1');
   } finally {
     await kelmiro.stop();
     rmSync(folder, { recursive: true, force: true });

@@ -43,6 +43,9 @@ export interface Ui {
   openAudioOutput(): AudioOutput;
   // Opens a web page in the system's browser.
   openExternal(url: string): void;
+  // A new menu has been asked for: key presses wait for it. The result is called once the
+  // request has settled (`answered` false: it failed).
+  expectMenu(): (answered: boolean) => void;
 }
 
 export interface Context {

@@ -57,6 +57,7 @@ export function fakeContext(
     closeWindow: () => void (closed = true),
     openAudioOutput: () => audio.open(),
     openExternal: (url) => void opened.push(url),
+    expectMenu: () => () => {},
   };
   const ws = new Workspace();
   ws.settings = {} as Settings;

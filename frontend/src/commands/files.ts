@@ -60,9 +60,16 @@ export async function openOne(ctx: Context, path: string, laneIndex: number): Pr
   return tab;
 }
 
-// Shows the analysis menu with the recent files, newest first.
+// Shows the analysis menu with the recent files, newest first; keys pressed meanwhile wait for it.
 export async function showAnalysisMenu(ctx: Context): Promise<void> {
-  await ctx.api.ChangeToAnalyzeMenu(ctx.ws.recent.paths()).catch(logError);
+  const settled = ctx.ui.expectMenu();
+  try {
+    await ctx.api.ChangeToAnalyzeMenu(ctx.ws.recent.paths());
+    settled(true);
+  } catch (error) {
+    settled(false);
+    logError(error);
+  }
 }
 
 // Opens the files of one action, then shows the analysis menu once.
