@@ -61,7 +61,7 @@ async function withProgram(
   }
 }
 
-test('the home screen lists the recent files newest first; × forgets one and a click opens one', async ({ page }) => {
+test('the home screen lists the recent files newest first; × forgets one and a click opens one, saying so meanwhile', async ({ page }) => {
   const older = Date.parse('2024-05-01T09:05:00');
   const newer = Date.parse('2024-06-02T18:30:00');
   // A file of an earlier run, and one that is gone since.
@@ -93,8 +93,18 @@ test('the home screen lists the recent files newest first; × forgets one and a 
       await expect(rows).toHaveCount(2);
       await expect.poll(() => kelmiro.call('GetAudioUsageDatesFromFile')).toEqual({ [a]: newer });
 
-      // The file has no sibling mark file: it opens with no message.
+      // While the back end reads the file (held back here) the window says what it is doing;
+      // the file has no sibling mark file: it opens with no message.
+      let release = () => {};
+      const released = new Promise<void>((resolve) => (release = resolve));
+      await page.route('**/call/AddAnalysis', async (route) => {
+        await released;
+        await route.continue();
+      });
       await page.getByTitle(a, { exact: true }).click();
+      await expect(page.getByRole('alertdialog', { name: 'a.wav を開いています' })).toBeVisible();
+      await shot(page, 'busy');
+      release();
       await expect(tab(page, 'a.wav')).toBeVisible();
       await expect(painted(page)).toBeAttached();
       await expect(page.getByRole('alertdialog')).toHaveCount(0);
