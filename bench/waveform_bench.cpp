@@ -19,8 +19,8 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/plot/waveform_points.h"
 #include "app/samples/samples.h"
-#include "app/waveform.h"
 #include "app_config.h"
 #include "shell/server.h"
 
@@ -136,19 +136,21 @@ int main() {
       const auto reply = client.Post("/waveform", params.dump(), "application/json");
       if (!reply || reply->status != 200) std::abort();
     });
-    const auto tileBy = [&](int i, app::ColumnScan scan) {
-      const auto points = app::calcWaveformCoords(i % 2 == 0 ? left : right, tileStart(i),
-                                                  tileEnd(i), kHeight, x, scan);
+    const auto tileBy = [&](int i, app::plot::ColumnScan scan) {
+      const auto points = app::plot::calcWaveformCoords(i % 2 == 0 ? left : right, tileStart(i),
+                                                        tileEnd(i), kHeight, x, scan);
       if (!points) std::abort();
       return *points;
     };
-    const auto summary = timeRuns(400, [&](int i) { (void)tileBy(i, app::ColumnScan::Summary); });
+    const auto summary =
+        timeRuns(400, [&](int i) { (void)tileBy(i, app::plot::ColumnScan::Summary); });
     // Visiting a whole-file tile reads every sample: fewer runs of the slow zooms.
     const int visits = static_cast<int>(std::clamp<int64_t>(400 * 256 / perPx, 10, 400));
     const auto visit =
-        timeRuns(visits, [&](int i) { (void)tileBy(i, app::ColumnScan::EverySample); });
+        timeRuns(visits, [&](int i) { (void)tileBy(i, app::plot::ColumnScan::EverySample); });
     for (int i = 0; i < 10; ++i) {
-      if (tileBy(i, app::ColumnScan::Summary) != tileBy(i, app::ColumnScan::EverySample)) {
+      if (tileBy(i, app::plot::ColumnScan::Summary) !=
+          tileBy(i, app::plot::ColumnScan::EverySample)) {
         std::fprintf(stderr, "the summary's points differ at %lld samples per pixel\n",
                      static_cast<long long>(perPx));
         return 1;

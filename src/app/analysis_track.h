@@ -1,5 +1,7 @@
 #pragma once
 
+#include <array>
+#include <mutex>
 #include <shared_mutex>
 #include <string>
 #include <utility>
@@ -9,6 +11,7 @@
 #include "app/dsp/frame_reader.h"
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
+#include "app/stream/analysis_stream.h"
 #include "util/result.h"
 #include "util/text_format.h"
 
@@ -97,5 +100,54 @@ auto withFramedTrack(Analysis& analysis, int pan, const Setting& setting, Comput
   if (!track) return std::unexpected(track.error());
   return compute(FramedTrack{fs, *windowLength, *shift, std::move(*window), *track});
 }
+
+// An open file with its lock held shared, and the one channel an analysis reads: pan 0 on a
+// one-channel file becomes -1, then checkPan, and "error: pan is center" for both channels of a
+// two-channel file.
+struct AnalysedTrack {
+  AnalysisPtr record;
+  std::shared_lock<std::shared_mutex> lock;
+  int pan = -1;
+  TrackSamples samples;
+  ChannelData* channel = nullptr;  // holds the caches of that channel
+};
+Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& path, int pan);
+
+// The visible samples [Round(startPx / totalWidth * N), Round(endPx / totalWidth * N)).
+struct PixelSlice {
+  int64_t start = 0;
+  int64_t end = 0;
+};
+PixelSlice pixelSlice(int64_t startPx, int64_t endPx, int64_t totalWidth, int64_t N);
+
+// What the drawings of the cached frames share: the analysed track (openAnalysedTrack), the
+// stream emptied, then, with the channel's cacheMutex held, draw(stream, track, visible,
+// sliceStart, pxPerSec) on the visible samples of pixels [startPx, endPx), which begin at sample
+// sliceStart, pxPerSec being the virtual width's pixels per second of audio. Returns the
+// stream's size.
+template <class Draw>
+Result<std::array<int64_t, 2>> drawCachedFrames(App& app, const std::string& path, int64_t startPx,
+                                                int64_t endPx, int64_t totalWidth, int pan,
+                                                stream::AnalysisStream& stream, Draw&& draw) {
+  auto track = openAnalysedTrack(app, path, pan);
+  if (!track) return std::unexpected(track.error());
+  const int64_t N = track->samples->GetLen();
+  const double fs = track->record->customWavFormat.SampleRate;
+  stream.Clear();
+  const double pxPerSec = fs * (static_cast<double>(totalWidth) / static_cast<double>(N));
+  const PixelSlice slice = pixelSlice(startPx, endPx, totalWidth, N);
+  const auto visible = track->samples->Slice(slice.start, slice.end);
+  {
+    std::lock_guard cacheLock(track->channel->cacheMutex);
+    if (auto done = draw(stream, *track, *visible, slice.start, pxPerSec); !done) {
+      return std::unexpected(done.error());
+    }
+  }
+  return stream.GetSize();
+}
+
+// The channel whose caches pan -1 or 1 names; "error: channel does not exist" otherwise. Its
+// fzeroCache and fsetCache are guarded by its cacheMutex.
+Result<ChannelData*> getFZeroCache(Analysis& analysis, int pan);
 
 }  // namespace kelmiro::app

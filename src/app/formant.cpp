@@ -1,7 +1,10 @@
 #include "app/formant.h"
 
 #include "app/dsp/convert.h"
+#include "app/dsp/formant.h"
+#include "app/dsp/frame_grid.h"
 #include "app/dsp/frame_reader.h"
+#include "app/dsp/loud_blocks.h"
 #include "app/dsp/window.h"
 #include "app/fzero.h"
 #include "app/stream/stream_bundle.h"
@@ -24,7 +27,7 @@ Result<ChannelData*> getFSetCache(Analysis& analysis, int pan) {
 
 Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
                       const samples::SamplesInterface& samples, int64_t sliceStart,
-                      dsp::FormantCache& cache, dsp::FormantInterface& consumer,
+                      dsp::FormantCache& cache, plot::FormantInterface& consumer,
                       const FormantSetting& setting) {
   if (setting.Order < 1 || setting.Order > kMaxOrder) {
     return fail(util::formatMessage("error: invalid value: order %d;", setting.Order));
@@ -45,18 +48,19 @@ Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
   if (!windowLength) return std::unexpected(windowLength.error());
   auto window = dsp::CreateWindow(setting.WindowName, *windowLength);
   if (!window) return std::unexpected(window.error());
-  auto shift = frameShift(setting.ShiftMSec, fa);
+  auto shift = dsp::frameShift(setting.ShiftMSec, fa);
   if (!shift) return std::unexpected(shift.error());
 
-  return forEachLoudBlock(*analysed, static_cast<int>(format.InternalBits), fa, setting.DataLevel,
-                          sliceStart, fs, *shift, setting.ShiftMSec,
-                          [&](int64_t blockStart, int64_t blockEnd, int64_t firstKey) -> Status {
-                            auto count = dsp::CalcFormantSets(
-                                *analysed, blockStart, blockEnd, firstKey, *shift, *window, fa,
-                                setting.MaxBandWidthHz, setting.PreEmphasis, setting.Order, cache);
-                            if (!count) return std::unexpected(count.error());
-                            return consumer.UseFormantData(stream, cache, firstKey, *count);
-                          });
+  return dsp::forEachLoudBlock(
+      *analysed, static_cast<int>(format.InternalBits), fa, setting.DataLevel, sliceStart, fs,
+      *shift, setting.ShiftMSec,
+      [&](int64_t blockStart, int64_t blockEnd, int64_t firstKey) -> Status {
+        auto count =
+            dsp::CalcFormantSets(*analysed, blockStart, blockEnd, firstKey, *shift, *window, fa,
+                                 setting.MaxBandWidthHz, setting.PreEmphasis, setting.Order, cache);
+        if (!count) return std::unexpected(count.error());
+        return consumer.UseFormantData(stream, cache, firstKey, *count);
+      });
 }
 
 Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& path, int64_t startPx,
@@ -69,7 +73,7 @@ Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& path, in
       app, path, startPx, endPx, totalWidth, pan, app.streamBundle->Formant,
       [&](stream::AnalysisStream& stream, AnalysedTrack& track,
           const samples::SamplesInterface& visible, int64_t sliceStart, double pxPerSec) {
-        dsp::FormantDrawer drawer(startPx, totalWidth, endPx - startPx, height, setting, pxPerSec);
+        plot::FormantDrawer drawer(startPx, totalWidth, endPx - startPx, height, setting, pxPerSec);
         return processFormant(stream, *track.record, visible, sliceStart, track.channel->fsetCache,
                               drawer, setting);
       });

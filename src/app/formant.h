@@ -5,8 +5,9 @@
 #include <string>
 
 #include "app/app.h"
-#include "app/dsp/formant.h"
+#include "app/dsp/frame_records.h"
 #include "app/model/setting_records.h"
+#include "app/plot/formant_plot.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -29,7 +30,7 @@ Result<ChannelData*> getFSetCache(Analysis& analysis, int pan);
 // cache's channel's cacheMutex.
 Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
                       const samples::SamplesInterface& samples, int64_t sliceStart,
-                      dsp::FormantCache& cache, dsp::FormantInterface& consumer,
+                      dsp::FormantCache& cache, plot::FormantInterface& consumer,
                       const FormantSetting& setting);
 
 }  // namespace kelmiro::app

@@ -3,6 +3,7 @@
 #include "app/analysis_track.h"
 #include "app/dsp/power.h"
 #include "app/edit_history.h"
+#include "app/plot/power_plot.h"
 #include "app/stream/stream_bundle.h"
 #include "util/rounding.h"
 
@@ -31,7 +32,8 @@ Result<std::array<int64_t, 2>> GetPowers(App& app, const std::string& key, int64
         if (!levels) return std::unexpected(levels.error());
         const double pxPerFrame = total / static_cast<double>((n + shift - 1) / shift);
         const double offsetPx = static_cast<double>(first * shift - u) * total / length;
-        return dsp::CalcPowerPlots(*levels, height, pxPerFrame, setting, endPx - startPx, offsetPx);
+        return plot::CalcPowerPlots(*levels, height, pxPerFrame, setting, endPx - startPx,
+                                    offsetPx);
       });
   if (!points) return std::unexpected(points.error());
   app.streamBundle->Power.Set(std::move(*points));

@@ -7,6 +7,7 @@
 #include "app/dsp/short_time_spectrum.h"
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
+#include "app/plot/spectrum_plot.h"
 #include "util/text_format.h"
 
 namespace kelmiro::app {
@@ -65,8 +66,8 @@ Result<std::vector<int16_t>> STSCalculator::Process(int64_t frame) {
       dsp::CalcSpectrumAndCepstrum(*samples, WindowData, Re, frame - WindowWidthSamp / 2, Fs,
                                    QuefrencyWidthMSec, PreEmphasis, Im, FFTPoints, ShowEnvelope);
   if (!result) return std::unexpected(result.error());
-  return dsp::CalcSpectrumAndCepstrumPlots(result->spectrum, result->envelope, FFTPoints, Width,
-                                           Height, Fs, ViewSetting);
+  return plot::CalcSpectrumAndCepstrumPlots(result->spectrum, result->envelope, FFTPoints, Width,
+                                            Height, Fs, ViewSetting);
 }
 
 Status InitSTSCalculator(App& app, const std::string& key, int64_t width, int64_t height,
@@ -117,7 +118,7 @@ void SetSTSRoute(shell::Router& router, App& app) {
         const auto coords = calculator->Process(*frame);
         if (!coords) return response.setError(500, coords.error().text);
         response.contentType = "application/octet-stream";
-        response.headers["X-Coord-Size"] = std::to_string(dsp::kSTSCoordSize);
+        response.headers["X-Coord-Size"] = std::to_string(plot::kSTSCoordSize);
         response.headers["X-Array-Type"] = "int16";
         response.body.reserve(coords->size() * 2);
         for (const int16_t v : *coords) {

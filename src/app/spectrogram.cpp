@@ -5,6 +5,7 @@
 #include "app/analysis_track.h"
 #include "app/dsp/spectrogram.h"
 #include "app/edit_history.h"
+#include "app/plot/spectrogram_image.h"
 #include "app/stream/stream_bundle.h"
 #include "util/rounding.h"
 #include "util/text_format.h"
@@ -38,8 +39,8 @@ Result<std::array<int64_t, 2>> GetSpectrogram(App& app, const std::string& key, 
                                                   setting.FFTPoints, framed.windowLength,
                                                   setting.PreEmphasis, framed.shift);
         if (!spectra) return std::unexpected(spectra.error());
-        return dsp::CalcSpectrogramPlots(*spectra, startFrame, endFrame, spectra->maxDb, framed.fs,
-                                         setting);
+        return plot::CalcSpectrogramPlots(*spectra, startFrame, endFrame, spectra->maxDb, framed.fs,
+                                          setting);
       });
   if (!image) return std::unexpected(image.error());
   stream::AnalysisStream& out = setting.IsNarrow ? app.streamBundle->NSPC : app.streamBundle->WSPC;

@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/dsp/formant.h"
+#include "app/dsp/frame_records.h"
 #include "app/formant.h"
 #include "app/fzero.h"
 #include "app/mark/byte_reader.h"
@@ -170,7 +170,7 @@ Status ExportFZeroFile(App& app, const std::string& path, const std::string& tex
                        const FZeroSetting& setting, int pan) {
   return exportTrack(app, path, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
     const Analysis& analysis = *track.record;
-    dsp::FZeroExporter exporter;
+    plot::FZeroExporter exporter;
     if (auto done = processFZero(app.streamBundle->FZero, analysis, *track.samples, 0,
                                  track.channel->fzeroCache, exporter, setting);
         !done) {
@@ -252,7 +252,7 @@ Status ExportFormantFile(App& app, const std::string& path, const std::string& t
                          const FormantSetting& setting, int pan) {
   return exportTrack(app, path, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
     const Analysis& analysis = *track.record;
-    dsp::FormantExporter exporter;
+    plot::FormantExporter exporter;
     if (auto done = processFormant(app.streamBundle->Formant, analysis, *track.samples, 0,
                                    track.channel->fsetCache, exporter, setting);
         !done) {

@@ -1,8 +1,6 @@
 #pragma once
 
 #include <cstdint>
-#include <optional>
-#include <span>
 #include <string>
 
 #include "app/app.h"
@@ -18,10 +16,5 @@ namespace kelmiro::app {
 // out of bounds access". Changes nothing; reads under the record's shared lock.
 Result<int64_t> CalcZeroCross(App& app, const std::string& key, int64_t frame, int pan,
                               bool forward);
-
-// The crossing nearest to values[ref] among the first sign changes before and after it (zeros
-// are passed over): of the two samples around a change, the one nearer zero, or on a tie the one
-// nearer ref; of two crossings, the nearer, or on a tie the forward one.
-std::optional<int64_t> searchZeroCross(std::span<const double> values, int64_t ref);
 
 }  // namespace kelmiro::app

@@ -18,4 +18,10 @@ inline int64_t roundFrames(double samples) {
   return static_cast<int64_t>(std::clamp(roundHalfAway(samples), -kLimit, kLimit));
 }
 
+// A whole-number double as an integer, saturated where an absurd value would overflow; NaN is 0.
+inline int64_t saturateToInt64(double value) {
+  if (std::isnan(value)) return 0;
+  return static_cast<int64_t>(std::clamp(value, -9.2e18, 9.2e18));
+}
+
 }  // namespace kelmiro::util

@@ -6,7 +6,7 @@
 #include <cstring>
 #include <numbers>
 
-#include "app/dsp/spectrogram.h"
+#include "app/plot/spectrogram_image.h"
 #include "support/page_client.h"
 #include "support/server_fixture.h"
 #include "support/wav_fixtures.h"
@@ -131,7 +131,7 @@ TEST_F(SpectralAnalyses, SpectrogramRowsMapOneBinEachAndFillTheStreamOfItsKind) 
 
 TEST_F(SpectralAnalyses, SpectrogramColourTypesOnSilenceAndTone) {
   const auto path = open("tone.wav", sineBurst(16000, 1000, 8000, 16000, 8000, 16000));
-  const auto& map = app::dsp::ColorMap();
+  const auto& map = app::plot::ColorMap();
   const struct {
     int64_t colorType;
     int32_t silence, peak;

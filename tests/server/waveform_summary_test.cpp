@@ -7,7 +7,7 @@
 #include <shared_mutex>
 #include <thread>
 
-#include "app/waveform.h"
+#include "app/plot/waveform_points.h"
 #include "support/server_fixture.h"
 
 namespace kelmiro::testing {
@@ -27,8 +27,8 @@ std::vector<int16_t> visited(app::App& app, const std::string& path, const Tile&
   std::shared_lock lock(record->mutex);
   const auto& buffer = tile.left ? *record->leftCh->allSamps : *record->rightCh->allSamps;
   const double x = static_cast<double>(buffer.GetLen()) / static_cast<double>(tile.total);
-  return *app::calcWaveformCoords(buffer, tile.start, tile.end, height, x,
-                                  app::ColumnScan::EverySample);
+  return *app::plot::calcWaveformCoords(buffer, tile.start, tile.end, height, x,
+                                        app::plot::ColumnScan::EverySample);
 }
 
 int64_t frames(ServerFixture& server, const std::string& path) {
@@ -128,9 +128,9 @@ TEST(WaveformSummary, ConcurrentTilesDuringEdits) {
           std::shared_lock lock(record->mutex);
           const auto& buffer = tile.left ? *record->leftCh->allSamps : *record->rightCh->allSamps;
           const double x = static_cast<double>(buffer.GetLen()) / static_cast<double>(total);
-          const auto fast = app::calcWaveformCoords(buffer, tile.start, tile.end, 200, x);
-          const auto slow = app::calcWaveformCoords(buffer, tile.start, tile.end, 200, x,
-                                                    app::ColumnScan::EverySample);
+          const auto fast = app::plot::calcWaveformCoords(buffer, tile.start, tile.end, 200, x);
+          const auto slow = app::plot::calcWaveformCoords(buffer, tile.start, tile.end, 200, x,
+                                                          app::plot::ColumnScan::EverySample);
           if (!fast || !slow || *fast != *slow) ++mismatches;
           lock.unlock();
           // Readers in a tight loop could keep the lock shared for ever and starve the edits.

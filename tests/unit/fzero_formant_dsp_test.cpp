@@ -6,13 +6,18 @@
 #include <random>
 
 #include "app/dsp/formant.h"
+#include "app/dsp/frame_grid.h"
 #include "app/dsp/fzero.h"
 #include "app/model/setting_records.h"
+#include "app/plot/formant_plot.h"
+#include "app/plot/fzero_plot.h"
 #include "support/test_support.h"
 
 namespace kelmiro::app::dsp {
 namespace {
 
+using plot::CalcFormantPlots;
+using plot::CalcFZeroPlots;
 using Rows = std::vector<stream::AnalysisStream::Row>;
 constexpr double kPi = std::numbers::pi;
 

@@ -11,8 +11,8 @@
 #include <random>
 #include <vector>
 
+#include "app/plot/waveform_points.h"
 #include "app/samples/samples.h"
-#include "app/waveform.h"
 
 namespace kelmiro::app::samples {
 
@@ -104,9 +104,9 @@ void expectTilesMatch(const SamplesInterface& buffer, std::mt19937_64& random, i
     const int64_t end = std::min(total, start + 1001);
     const int64_t height = k % 2 == 0 ? 32767 : 300;
     const double x = static_cast<double>(length) / static_cast<double>(total);
-    const auto fast = app::calcWaveformCoords(buffer, start, end, height, x);
-    const auto visited =
-        app::calcWaveformCoords(buffer, start, end, height, x, app::ColumnScan::EverySample);
+    const auto fast = app::plot::calcWaveformCoords(buffer, start, end, height, x);
+    const auto visited = app::plot::calcWaveformCoords(buffer, start, end, height, x,
+                                                       app::plot::ColumnScan::EverySample);
     ASSERT_TRUE(fast && visited);
     ASSERT_EQ(*fast, *visited) << "tile [" << start << ", " << end << ") of " << total
                                << " px over " << length << " samples";

@@ -5,12 +5,13 @@
 #include <vector>
 
 #include "app/dsp/signal.h"
-#include "app/zero_cross.h"
+#include "app/dsp/zero_crossing_search.h"
 
 namespace kelmiro::app {
 namespace {
 
 using dsp::CalcSignal;
+using dsp::searchZeroCross;
 using dsp::Wave;
 
 std::vector<double> generate(Wave wave, int64_t count, double fs, double hz, double db,

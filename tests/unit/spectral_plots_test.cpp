@@ -12,11 +12,18 @@
 #include "app/dsp/short_time_spectrum.h"
 #include "app/dsp/spectrogram.h"
 #include "app/dsp/window.h"
+#include "app/plot/power_plot.h"
+#include "app/plot/spectrogram_image.h"
+#include "app/plot/spectrum_plot.h"
 
 namespace kelmiro::app::dsp {
 namespace {
 
 constexpr double kMinusInf = -std::numeric_limits<double>::infinity();
+using plot::CalcPowerPlots;
+using plot::CalcSpectrogramPlots;
+using plot::CalcSpectrumAndCepstrumPlots;
+using plot::ColorMap;
 using Rows = std::vector<std::vector<int32_t>>;
 
 // The narrow-band example: 16 kHz, 1024 points, 0 ... 4000 Hz: one bin per row.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <cstdint>
+#include <map>
 #include <vector>
 
 // What the F0 and formant analyses keep per frame, in each channel's caches and track files.
@@ -21,5 +22,8 @@ struct FormantSet {
   double Value = 0;
   bool operator==(const FormantSet&) const = default;
 };
+
+// A channel's formant frames by key.
+using FormantCache = std::map<int64_t, FormantSet>;
 
 }  // namespace kelmiro::app::dsp

@@ -5,12 +5,11 @@
 #include <cmath>
 #include <cstring>
 #include <memory>
-#include <thread>
 
 #include "app/dsp/effect.h"
 #include "app/dsp/fir_design.h"
+#include "app/dsp/frame_grid.h"
 #include "app/dsp/real_fft.h"
-#include "app/scale/scale.h"
 #include "sigkernel/vector_clones.h"
 #include "util/rounding.h"
 #include "util/text_format.h"
@@ -171,33 +170,15 @@ FZero CalcFZero(std::span<const double> segment, int64_t minLag, int64_t maxLag,
   return FZero{.Frequency = frequency, .UVType = best > 0.7 ? 1 : 0};
 }
 
-FrameGrid::FrameGrid(int64_t blockStart, int64_t blockEnd, int64_t shift)
-    : first(blockStart - blockStart % shift), half(shift / 2) {
-  const int64_t last = blockEnd - blockEnd % shift;
-  count = std::max<int64_t>(0, ((last + half) - (first - half)) / shift);
-}
-
-int64_t framePixel(int64_t key, double pxPerFrame, int64_t startPx) {
-  return static_cast<int64_t>(util::roundHalfAway(static_cast<double>(key) * pxPerFrame)) - startPx;
-}
-
-int64_t firstFrameKey(int64_t sliceStart, double fs, int64_t gridStart, double fa,
-                      double shiftMSec) {
-  const double frames =
-      (static_cast<double>(sliceStart) / fs + static_cast<double>(gridStart) / fa) / shiftMSec *
-      1000;
-  return static_cast<int64_t>(std::floor(frames + 1e-9));
-}
-
-void forEachFrameRange(int64_t count, int64_t minPerThread,
-                       const std::function<void(int64_t, int64_t)>& f) {
-  if (count < 2 * minPerThread || std::thread::hardware_concurrency() < 2) {
-    f(0, count);
-    return;
+Result<LagRange> lagRange(int64_t anaMinHz, int64_t anaMaxHz, double fs) {
+  if (anaMinHz <= 0 || anaMaxHz <= 0) {
+    return fail(
+        util::formatMessage("error: invalid value: anaMinHz %d; anaMaxHz %d;", anaMinHz, anaMaxHz));
   }
-  const int64_t middle = count / 2;
-  std::jthread second([&] { f(middle, count); });
-  f(0, middle);
+  const auto lag = [fs](int64_t hz) {
+    return static_cast<int64_t>(util::roundHalfAway(fs / static_cast<double>(hz)));
+  };
+  return LagRange{lag(anaMaxHz), lag(anaMinHz)};
 }
 
 std::vector<FZero> CalcFZeros(const samples::SamplesInterface& samples, int64_t blockStart,
@@ -244,39 +225,6 @@ std::vector<FZero> CalcFZeros(const samples::SamplesInterface& samples, int64_t 
     cache[firstKey + missing[m]] = found[m];
   }
   return frames;
-}
-
-Result<std::vector<stream::AnalysisStream::Row>> CalcFZeroPlots(std::span<const FZero> frames,
-                                                                int64_t firstKey, int64_t startPx,
-                                                                int64_t height, double pxPerFrame,
-                                                                const FZeroSetting& setting) {
-  if (auto checked =
-          scale::Hz2RowCheck(setting.DispMinHz, setting.DispMaxHz, setting.IsLogScale, false);
-      !checked) {
-    return std::unexpected(checked.error());
-  }
-  std::vector<stream::AnalysisStream::Row> rows;
-  rows.reserve(frames.size());
-  for (size_t i = 0; i < frames.size(); ++i) {
-    const FZero& frame = frames[i];
-    if ((frame.UVType == 1 && !setting.ShowVoice) || (frame.UVType == 0 && !setting.ShowUNVoice)) {
-      continue;
-    }
-    const int64_t x = framePixel(firstKey + static_cast<int64_t>(i), pxPerFrame, startPx);
-    const int64_t y = scale::Hz2Row(frame.Frequency, setting.DispMinHz, setting.DispMaxHz, height,
-                                    setting.IsLogScale);
-    rows.push_back({static_cast<int32_t>(x), static_cast<int32_t>(y), frame.UVType});
-  }
-  return rows;
-}
-
-Status FZeroDrawer::UseFZeroData(stream::AnalysisStream& stream, std::span<const FZero> frames,
-                                 int64_t firstKey) {
-  auto rows = CalcFZeroPlots(frames, firstKey, startPx, height, setting.ShiftMSec / 1000 * pxPerSec,
-                             setting);
-  if (!rows) return std::unexpected(rows.error());
-  stream.Append(std::move(*rows));
-  return {};
 }
 
 }  // namespace kelmiro::app::dsp

@@ -5,29 +5,14 @@
 #include <limits>
 
 #include "app/dsp/window.h"
-#include "app/scale/scale.h"
 #include "sigkernel/fft.h"
 #include "util/rounding.h"
 #include "util/text_format.h"
 
 namespace kelmiro::app::dsp {
-namespace {
-
 using util::formatMessage;
 using util::roundHalfAway;
-
-// A whole-number double as an integer, saturated where a setting's absurd value would
-// overflow.
-int64_t saturate(double v) {
-  if (std::isnan(v)) return 0;
-  return static_cast<int64_t>(std::clamp(v, -9.2e18, 9.2e18));
-}
-
-int16_t to16(double v) {
-  return static_cast<int16_t>(std::clamp(v, -32768.0, 32767.0));
-}
-
-}  // namespace
+using util::saturateToInt64;
 
 Result<std::vector<double>> calcLogPwSpc(std::span<const double> re, std::span<const double> im,
                                          int64_t count) {
@@ -63,7 +48,7 @@ Result<SpectrumAndEnvelope> CalcSpectrumAndCepstrum(const samples::SamplesInterf
   }
   const int32_t points = static_cast<int32_t>(n);
   sigkernel::fft(re.data(), im.data(), points);
-  const int64_t lifter = saturate(roundHalfAway(quefrencyWidthMSec * fs / 1000));
+  const int64_t lifter = saturateToInt64(roundHalfAway(quefrencyWidthMSec * fs / 1000));
   auto spectrum = calcLogPwSpc(re, im, n / 2);
   if (!spectrum) return std::unexpected(spectrum.error());
   SpectrumAndEnvelope out{std::move(*spectrum), {}};
@@ -93,48 +78,6 @@ Result<SpectrumAndEnvelope> CalcSpectrumAndCepstrum(const samples::SamplesInterf
   sigkernel::fft(re.data(), im.data(), points);
   out.envelope.assign(re.begin(), re.end());
   return out;
-}
-
-Result<std::vector<int16_t>> CalcSpectrumAndCepstrumPlots(std::span<const double> spectrum,
-                                                          std::span<const double> envelope,
-                                                          int64_t fftPoints, int64_t width,
-                                                          int64_t height, double fs,
-                                                          const STSViewSetting& view) {
-  double lo = view.DispMinHz;
-  if (view.IsLogScale && lo <= 0) lo = 1;
-  if (lo >= view.DispMaxHz) {
-    return fail(formatMessage("error: invalid value: minHz %v; maxHz %v;", lo, view.DispMaxHz));
-  }
-  if (view.DispMinDb >= view.DispMaxDb) {
-    return fail(
-        formatMessage("error: invalid value: minDb %v; maxDb %v;", view.DispMinDb, view.DispMaxDb));
-  }
-  const double half = static_cast<double>(fftPoints) * 0.5;
-  const double nyquist = fs * 0.5;
-  int64_t lowBin = saturate(roundHalfAway(lo / nyquist * half));
-  if (view.IsLogScale && lowBin <= 0) lowBin = 1;
-  const int64_t highBin = saturate(roundHalfAway(view.DispMaxHz / nyquist * half));
-  const scale::Scale x{width, lowBin, highBin, view.IsLogScale};
-  const scale::Scale y{height, saturate(roundHalfAway(view.DispMinDb)),
-                       saturate(roundHalfAway(view.DispMaxDb)), false};
-  const double h = static_cast<double>(height);
-  const auto rowOf = [&](double level) -> int16_t {
-    // Silence has no level: below the bottom edge, as far as a 16-bit row goes.
-    if (!std::isfinite(level)) return 32767;
-    return to16(std::max(0.0, h - static_cast<double>(y.Val2Px(saturate(std::trunc(level))))));
-  };
-
-  std::vector<int16_t> coords;
-  const int64_t end = std::min(static_cast<int64_t>(spectrum.size()), highBin);
-  // A range reaching below 0 Hz starts its points at bin 0: there is no bin below it.
-  for (int64_t k = std::max<int64_t>(lowBin, 0); k < end; ++k) {
-    const int16_t px = to16(static_cast<double>(x.Val2Px(k)));
-    coords.insert(coords.end(), {px, rowOf(spectrum[static_cast<size_t>(k)]), 0});
-    if (k < static_cast<int64_t>(envelope.size())) {
-      coords.insert(coords.end(), {px, rowOf(envelope[static_cast<size_t>(k)]), 1});
-    }
-  }
-  return coords;
 }
 
 }  // namespace kelmiro::app::dsp
