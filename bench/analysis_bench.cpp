@@ -34,7 +34,7 @@ const char* inputPath(const char* variable) {
 
 App& app() {
   static App* instance = [] {
-    auto* a = new App("{}", {}, nullptr);
+    auto* a = new App("{}", {});
     for (const char* variable : {"KELMIRO_BENCH_SPEECH10", "KELMIRO_BENCH_SPEECH60"}) {
       if (!AddAnalysis(*a, inputPath(variable))) std::exit(1);
     }

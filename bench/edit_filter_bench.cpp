@@ -26,7 +26,7 @@ std::string gCoefficients;
 // Runs one edit over the whole file per iteration and undoes it untimed.
 template <class Edit>
 void runEdit(benchmark::State& state, Edit edit) {
-  kelmiro::app::App app("{}", {}, nullptr);
+  kelmiro::app::App app("{}", {});
   if (auto opened = kelmiro::app::AddAnalysis(app, gPath); !opened) {
     state.SkipWithError(opened.error().text.c_str());
     return;

@@ -53,7 +53,7 @@ using Export = std::function<kelmiro::Status(App&)>;
 
 // One whole-file analysis and export from empty caches.
 void Ours(benchmark::State& state, const std::string& name, const Export& run) {
-  App app("{}", {}, nullptr);
+  App app("{}", {});
   if (!kelmiro::app::AddAnalysis(app, gPath)) {
     state.SkipWithError("cannot open the file");
     return;
@@ -78,7 +78,7 @@ void Praat(benchmark::State& state, const std::string& what) {
 }
 
 int writeTracks(const std::string& wav, const std::string& fzeros, const std::string& formants) {
-  App app("{}", {}, nullptr);
+  App app("{}", {});
   if (!kelmiro::app::AddAnalysis(app, wav)) return 1;
   if (auto done = kelmiro::app::ExportFZeroFile(app, wav, fzeros, fzeroSetting(), -1); !done) {
     std::cerr << done.error().text << "\n";

@@ -27,7 +27,7 @@ double residentBytes() {
 }
 
 void OpenWithAddAnalysis(benchmark::State& state) {
-  kelmiro::app::App app("{}", {}, nullptr);
+  kelmiro::app::App app("{}", {});
   double before = 0;
   double after = 0;
   double pcmBytes = 0;

@@ -25,7 +25,7 @@ using namespace kelmiro::bench;
 std::string gPath;
 
 void ConvertSamplingRate(benchmark::State& state) {
-  App app("{}", {}, nullptr);
+  App app("{}", {});
   for (auto _ : state) {
     if (!kelmiro::app::AddAnalysis(app, gPath)) {
       state.SkipWithError("cannot open the file");
@@ -40,7 +40,7 @@ void ConvertSamplingRate(benchmark::State& state) {
 }
 
 void ConvertForTCM(benchmark::State& state, double speed) {
-  App app("{}", {}, nullptr);
+  App app("{}", {});
   if (!kelmiro::app::AddAnalysis(app, gPath)) {
     state.SkipWithError("cannot open the file");
     return;

@@ -90,7 +90,7 @@ const samples::MinMaxSummary& summaryOf(const samples::SamplesInterface& buffer)
 
 int main() {
   shell::Server server({.token = "bench"});
-  app::App application(kAppConfigJson, {}, &server);
+  app::App application(kAppConfigJson, {});
   server.serveApp(application);
   const int port = *server.bind(0);
   std::thread serving([&] { (void)server.run(); });

@@ -85,7 +85,7 @@ int run(const CommandLine& line) {
 
   shell::Server server(
       {.token = token, .page = &shell::embeddedPage(), .exitWhenPageLeaves = line.openWindow});
-  app::App application(kAppConfigJson, line.startupWavs, &server);
+  app::App application(kAppConfigJson, line.startupWavs);
   application.logFilePath = logPath;
   server.serveApp(application);
 

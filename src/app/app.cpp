@@ -14,9 +14,7 @@
 #include "app/encoder.h"
 #include "app/format_limits.h"
 #include "app/message_box.h"
-#include "app/short_time_spectrum.h"
 #include "app/stream/stream_bundle.h"
-#include "app/waveform.h"
 #include "util/file.h"
 #include "util/path_text.h"
 #include "util/text_format.h"
@@ -72,20 +70,14 @@ std::unique_ptr<ChannelData> channelOf(samples::SamplesPtr samples) {
 
 }  // namespace
 
-App::App(std::string appConfigJson, std::vector<std::string> startupWavs, shell::Router* router)
+App::App(std::string appConfigJson, std::vector<std::string> startupWavs)
     : startupWavs(std::move(startupWavs)),
       appConfigJson(std::move(appConfigJson)),
-      router(router),
-      streamBundle(stream::GetStreamBundle(router)) {
-  if (router) {
-    SetWaveformRoute(*router, *this);
-    SetSTSRoute(*router, *this);
-  }
-}
+      streamBundle(std::make_shared<stream::StreamBundle>()) {}
 
 App::~App() = default;
 
-void App::Startup(shell::Shell* ctx) {
+void App::Startup(Host* ctx) {
   spdlog::info("startup ...");
   Ctx = ctx;
   cannotClose = true;

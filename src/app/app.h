@@ -15,11 +15,10 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/host.h"
 #include "app/model/analysis.h"
 #include "app/quit_channel.h"
 #include "app/recorder.h"
-#include "shell/router.h"
-#include "shell/shell.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -34,13 +33,13 @@ class STSCalculator;
 // operation table.
 class App {
  public:
-  App(std::string appConfigJson, std::vector<std::string> startupWavs, shell::Router* router);
+  App(std::string appConfigJson, std::vector<std::string> startupWavs);
   ~App();
   App(const App&) = delete;
   App& operator=(const App&) = delete;
 
   // Lifecycle hooks called by the shell.
-  void Startup(shell::Shell* ctx);
+  void Startup(Host* ctx);
   void Shutdown();
 
   // The registry lookup: "error: audio does not exist" for an unknown key. The record stays
@@ -57,8 +56,8 @@ class App {
   bool claim(const std::string& key);
   void unclaim(const std::string& key);
 
-  // The shell's services; null until Startup (tests may set it directly).
-  shell::Shell* Ctx = nullptr;
+  // The host's services; null until Startup (tests may set it directly).
+  Host* Ctx = nullptr;
   std::vector<std::string> startupWavs;
   std::string appConfigJson;
   std::unique_ptr<CutData> cutHistory;  // the clipboard; guarded by clipboardMutex
@@ -72,7 +71,6 @@ class App {
   std::atomic<bool> isDialogVisible = false;
   // Calls waiting on a dialog, counted by DialogWait (message_box.h), which caps them.
   std::atomic<int> dialogWaits = 0;
-  shell::Router* router = nullptr;
 
   // Serialises the registry changes made of several steps: naming a new file, releasing and
   // re-keying. Held for those steps only, never across file I/O: opening and saving claim their

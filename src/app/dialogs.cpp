@@ -23,9 +23,9 @@ Result<std::string> underDialogLock(App& app, const std::function<Result<std::st
   return answer;
 }
 
-Result<std::string> fileDialog(
-    App& app, Result<std::string> (shell::Shell::*kind)(const shell::FileDialogRequest&),
-    const shell::FileDialogRequest& request) {
+Result<std::string> fileDialog(App& app,
+                               Result<std::string> (Host::*kind)(const FileDialogRequest&),
+                               const FileDialogRequest& request) {
   return underDialogLock(app, [&]() -> Result<std::string> {
     if (!app.Ctx) return std::string();
     return (app.Ctx->*kind)(request);
@@ -50,7 +50,7 @@ Status SetDialogVisible(App& app, bool visible) {
 Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, const std::string& name,
                                        const std::string& title, const std::string& ext) {
   auto chosen = fileDialog(
-      app, &shell::Shell::saveFileDialog,
+      app, &Host::saveFileDialog,
       {.title = title, .defaultFolder = folder, .defaultName = name, .canCreateFolders = true});
   if (!chosen) return chosen;
   std::string path = *chosen;
@@ -72,12 +72,12 @@ Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, cons
 }
 
 Result<std::string> ShowOpenFileDialog(App& app, const std::string& title,
-                                       const std::vector<shell::FileFilter>& filters) {
-  return fileDialog(app, &shell::Shell::openFileDialog, {.title = title, .filters = filters});
+                                       const std::vector<FileFilter>& filters) {
+  return fileDialog(app, &Host::openFileDialog, {.title = title, .filters = filters});
 }
 
 Result<std::string> ShowOpenDirDialog(App& app, const std::string& title) {
-  return fileDialog(app, &shell::Shell::openDirDialog, {.title = title});
+  return fileDialog(app, &Host::openDirDialog, {.title = title});
 }
 
 Result<std::string> ShowWarningMessageDialog(App& app, const std::string& message) {

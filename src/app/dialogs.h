@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "app/app.h"
-#include "shell/shell.h"
+#include "app/host.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -23,7 +23,7 @@ Result<std::string> ShowSavePathDialog(App& app, const std::string& folder, cons
                                        const std::string& title, const std::string& ext);
 // The chosen path; empty when cancelled.
 Result<std::string> ShowOpenFileDialog(App& app, const std::string& title,
-                                       const std::vector<shell::FileFilter>& filters);
+                                       const std::vector<FileFilter>& filters);
 Result<std::string> ShowOpenDirDialog(App& app, const std::string& title);
 
 // Message boxes; they take no lock.

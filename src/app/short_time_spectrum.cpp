@@ -1,6 +1,5 @@
 #include "app/short_time_spectrum.h"
 
-#include <charconv>
 #include <shared_mutex>
 
 #include "app/dsp/frame_reader.h"
@@ -11,20 +10,7 @@
 #include "util/text_format.h"
 
 namespace kelmiro::app {
-namespace {
-
 using util::formatMessage;
-
-Result<int64_t> parseFrame(const std::string& text) {
-  int64_t frame = 0;
-  const auto [end, error] = std::from_chars(text.data(), text.data() + text.size(), frame);
-  if (error != std::errc() || end != text.data() + text.size()) {
-    return fail(formatMessage("error: invalid value: frame %s; not a decimal integer", text));
-  }
-  return frame;
-}
-
-}  // namespace
 
 STSCalculator::STSCalculator(AnalysisPtr record, int pan, samples::SamplesPtr mixed,
                              std::vector<double> windowData,
@@ -102,31 +88,14 @@ Status InitSTSCalculator(App& app, const std::string& key, int64_t width, int64_
   return {};
 }
 
-void SetSTSRoute(shell::Router& router, App& app) {
-  router.get(
-      "/sts/([^/]*)", [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
-        const auto frame = parseFrame(request.matches.empty() ? std::string() : request.matches[0]);
-        if (!frame) return response.setError(500, frame.error().text);
-        std::shared_ptr<STSCalculator> calculator;
-        {
-          std::lock_guard lock(app.stsMutex);
-          calculator = app.stsCalculator;
-        }
-        if (!calculator) {
-          return response.setError(500, "error: short time spectrum calculator is not initialized");
-        }
-        const auto coords = calculator->Process(*frame);
-        if (!coords) return response.setError(500, coords.error().text);
-        response.contentType = "application/octet-stream";
-        response.headers["X-Coord-Size"] = std::to_string(plot::kSTSCoordSize);
-        response.headers["X-Array-Type"] = "int16";
-        response.body.reserve(coords->size() * 2);
-        for (const int16_t v : *coords) {
-          const auto u = static_cast<uint16_t>(v);
-          response.body.push_back(static_cast<char>(u & 0xFF));
-          response.body.push_back(static_cast<char>(u >> 8));
-        }
-      });
+Result<std::vector<int16_t>> currentSTSPlot(App& app, int64_t frame) {
+  std::shared_ptr<STSCalculator> calculator;
+  {
+    std::lock_guard lock(app.stsMutex);
+    calculator = app.stsCalculator;
+  }
+  if (!calculator) return fail("error: short time spectrum calculator is not initialized");
+  return calculator->Process(frame);
 }
 
 }  // namespace kelmiro::app

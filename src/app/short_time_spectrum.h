@@ -7,7 +7,6 @@
 
 #include "app/app.h"
 #include "app/model/setting_records.h"
-#include "shell/router.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -54,8 +53,8 @@ Status InitSTSCalculator(App& app, const std::string& key, int64_t width, int64_
                          const STSAnalysisSetting& analysisSetting,
                          const STSViewSetting& viewSetting, int pan);
 
-// GET /sts/<frame>: the current calculator's plot at frame as 16-bit little-endian values with
-// the headers "X-Coord-Size" (3) and "X-Array-Type" (int16); 500 with the error otherwise.
-void SetSTSRoute(shell::Router& router, App& app);
+// The plot of the current calculator at frame (STSCalculator::Process); "error: short time
+// spectrum calculator is not initialized" before one is set up.
+Result<std::vector<int16_t>> currentSTSPlot(App& app, int64_t frame);
 
 }  // namespace kelmiro::app

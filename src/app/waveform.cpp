@@ -4,24 +4,9 @@
 
 #include "app/plot/waveform_points.h"
 #include "util/json_number.h"
-#include "util/rounding.h"
 #include "util/text_format.h"
 
 namespace kelmiro::app {
-namespace {
-
-std::string pointBytes(const std::vector<int16_t>& points) {
-  std::string body;
-  body.reserve(points.size() * 2);
-  for (const int16_t value : points) {
-    const auto bits = static_cast<uint16_t>(value);
-    body.push_back(static_cast<char>(bits & 0xFF));
-    body.push_back(static_cast<char>(bits >> 8));
-  }
-  return body;
-}
-
-}  // namespace
 
 void to_json(nlohmann::json& out, const WaveformCalculateParams& params) {
   out = {{"path", params.Path},     {"startPx", params.StartPx},
@@ -112,27 +97,6 @@ Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculate
   const double samplesPerPx = static_cast<double>(frames) / static_cast<double>(params.TotalWidth);
   return plot::calcWaveformCoords(**samples, params.StartPx, params.EndPx, params.Height,
                                   samplesPerPx);
-}
-
-void SetWaveformRoute(shell::Router& router, App& app) {
-  router.post(
-      "/waveform", [&app](const shell::HttpRequest& request, shell::HttpResponse& response) {
-        const auto params =
-            parseWaveformCalculateParams(nlohmann::json::parse(request.body, nullptr, false));
-        if (!params) {
-          response.setError(500, params.error().text);
-          return;
-        }
-        const auto points = getWaveformCoords(app, *params);
-        if (!points) {
-          response.setError(500, points.error().text);
-          return;
-        }
-        response.contentType = "application/octet-stream";
-        response.headers["X-Coord-Size"] = "2";
-        response.headers["X-Array-Type"] = "int16";
-        response.body = pointBytes(*points);
-      });
 }
 
 }  // namespace kelmiro::app

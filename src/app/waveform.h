@@ -7,7 +7,6 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
-#include "shell/router.h"
 #include "util/result.h"
 
 namespace kelmiro::app {
@@ -33,9 +32,6 @@ WaveformCalculateParams CreateWaveformCalculateParams(App& app, const std::strin
                                                       int64_t startPx, int64_t endPx,
                                                       int64_t totalWidth, int64_t height,
                                                       bool isLeft);
-
-// Registers POST /waveform: the tile's polyline as little-endian int16 pairs (x, y).
-void SetWaveformRoute(shell::Router& router, App& app);
 
 // The tile's points as x, y, x, y, ...: validates the request and reads the channel under the
 // record's shared lock.

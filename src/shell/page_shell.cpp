@@ -46,7 +46,7 @@ Result<std::string> PageShell::ask(nlohmann::json request) {
   return answer;
 }
 
-Result<std::string> PageShell::messageBox(const MessageBoxRequest& request) {
+Result<std::string> PageShell::messageBox(const app::MessageBoxRequest& request) {
   return ask({{"kind", "messageBox"},
               {"type", request.kind},
               {"title", request.title},
@@ -56,7 +56,7 @@ Result<std::string> PageShell::messageBox(const MessageBoxRequest& request) {
               {"cancelButton", request.cancelButton}});
 }
 
-Result<std::string> PageShell::fileDialog(const char* kind, const FileDialogRequest& request) {
+Result<std::string> PageShell::fileDialog(const char* kind, const app::FileDialogRequest& request) {
   return ask({{"kind", kind},
               {"title", request.title},
               {"defaultFolder", request.defaultFolder},
@@ -65,15 +65,15 @@ Result<std::string> PageShell::fileDialog(const char* kind, const FileDialogRequ
               {"canCreateFolders", request.canCreateFolders}});
 }
 
-Result<std::string> PageShell::openFileDialog(const FileDialogRequest& request) {
+Result<std::string> PageShell::openFileDialog(const app::FileDialogRequest& request) {
   return fileDialog("openFile", request);
 }
 
-Result<std::string> PageShell::openDirDialog(const FileDialogRequest& request) {
+Result<std::string> PageShell::openDirDialog(const app::FileDialogRequest& request) {
   return fileDialog("openDir", request);
 }
 
-Result<std::string> PageShell::saveFileDialog(const FileDialogRequest& request) {
+Result<std::string> PageShell::saveFileDialog(const app::FileDialogRequest& request) {
   return fileDialog("saveFile", request);
 }
 

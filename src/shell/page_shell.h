@@ -10,22 +10,22 @@
 
 #include <nlohmann/json.hpp>
 
+#include "app/host.h"
 #include "shell/event_hub.h"
-#include "shell/shell.h"
 
 namespace kelmiro::shell {
 
 // The shell's services carried out by the page: dialogs are events that the page answers,
 // the menu is a model the page draws, full screen and print are events.
-class PageShell final : public Shell {
+class PageShell final : public app::Host {
  public:
   // `requestClose` is the window's close request: it asks the before-close hook.
   PageShell(EventHub& hub, std::function<void()> requestClose);
 
-  Result<std::string> messageBox(const MessageBoxRequest& request) override;
-  Result<std::string> openFileDialog(const FileDialogRequest& request) override;
-  Result<std::string> openDirDialog(const FileDialogRequest& request) override;
-  Result<std::string> saveFileDialog(const FileDialogRequest& request) override;
+  Result<std::string> messageBox(const app::MessageBoxRequest& request) override;
+  Result<std::string> openFileDialog(const app::FileDialogRequest& request) override;
+  Result<std::string> openDirDialog(const app::FileDialogRequest& request) override;
+  Result<std::string> saveFileDialog(const app::FileDialogRequest& request) override;
   void emitEvent(const std::string& name, const nlohmann::json& data) override;
   void setMenu(const nlohmann::json& menu) override;
   void setFullScreen(bool on) override;
@@ -41,7 +41,7 @@ class PageShell final : public Shell {
 
  private:
   Result<std::string> ask(nlohmann::json request);
-  Result<std::string> fileDialog(const char* kind, const FileDialogRequest& request);
+  Result<std::string> fileDialog(const char* kind, const app::FileDialogRequest& request);
 
   EventHub& hub_;
   std::function<void()> requestClose_;

@@ -14,6 +14,7 @@
 
 #include "app/close_gating.h"
 #include "app/repo/save_dir.h"
+#include "shell/app_routes.h"
 #include "shell/call_dispatch.h"
 #include "shell/dropped_file.h"
 #include "shell/file_listing.h"
@@ -171,10 +172,6 @@ Server::~Server() {
   stopServing();
 }
 
-Shell& Server::shell() {
-  return shell_;
-}
-
 void Server::route(const std::string& method, const std::string& pattern, RouteHandler handler) {
   auto adapter = [handler = std::move(handler)](const httplib::Request& request,
                                                 httplib::Response& response) {
@@ -299,6 +296,7 @@ void Server::registerShellRoutes() {
 
 void Server::serveApp(app::App& app) {
   app_ = &app;
+  serveAppRoutes(*this, app);
   http_->Post("/call/([A-Za-z0-9_]+)",
               [&app](const httplib::Request& request, httplib::Response& response) {
                 const CallReply reply = dispatchCall(app, request.matches[1], request.body);

@@ -51,11 +51,11 @@ class Server final : public Router {
   void get(const std::string& pattern, RouteHandler handler) override;
   void post(const std::string& pattern, RouteHandler handler) override;
 
-  Shell& shell();
   EventHub& events() { return hub_; }
 
-  // Binds the application object: its operations (operationTable()) are served, and its
-  // lifecycle hooks run at start-up, on a close request (QuitApp) and at shut-down.
+  // Binds the application object: its operations (operationTable()) and its data
+  // (serveAppRoutes) are served, and its lifecycle hooks run at start-up, on a close request
+  // (QuitApp) and at shut-down.
   void serveApp(app::App& app);
 
   // Binds 127.0.0.1 on `port` (0: any free port) and returns the port.

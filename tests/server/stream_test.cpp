@@ -5,6 +5,7 @@
 #include <set>
 #include <thread>
 
+#include "app/app.h"
 #include "app/stream/stream_bundle.h"
 #include "support/server_fixture.h"
 
@@ -78,12 +79,11 @@ TEST(AnalysisStreams, AnEmptyFirstRowStopsTheStreamAndKeepsTheRows) {
   EXPECT_EQ(server.get("/stream/power").body, "");
 }
 
-TEST(AnalysisStreams, TheBundleIsMadeOncePerRouter) {
+TEST(AnalysisStreams, EachApplicationHasItsOwnBundle) {
   ServerFixture server;
-  EXPECT_EQ(app::stream::GetStreamBundle(&server.server()), server.app().streamBundle);
-  const auto loose = app::stream::GetStreamBundle(nullptr);
-  EXPECT_NE(loose, server.app().streamBundle);
-  EXPECT_EQ(loose->NSPC.GetSize(), (std::array<int64_t, 2>{0, 0}));
+  app::App loose("{}", {});
+  EXPECT_NE(loose.streamBundle, server.app().streamBundle);
+  EXPECT_EQ(loose.streamBundle->NSPC.GetSize(), (std::array<int64_t, 2>{0, 0}));
 }
 
 // Writers replace and extend the rows while readers drain them: every body is whole rows, and

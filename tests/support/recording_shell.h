@@ -5,13 +5,13 @@
 #include <utility>
 #include <vector>
 
-#include "shell/shell.h"
+#include "app/host.h"
 
 namespace kelmiro::testing {
 
 // A shell that answers at once and remembers what it was asked, for tests of operations that
 // show message boxes, open dialogs or send events. Safe to call from many threads.
-class RecordingShell final : public shell::Shell {
+class RecordingShell final : public app::Host {
  public:
   // What message boxes answer (a button's text) and what file dialogs answer (a path).
   void answerBoxesWith(std::string answer) {
@@ -23,7 +23,7 @@ class RecordingShell final : public shell::Shell {
     dialogAnswer_ = std::move(path);
   }
 
-  std::vector<shell::MessageBoxRequest> boxes() const {
+  std::vector<app::MessageBoxRequest> boxes() const {
     std::lock_guard lock(mutex_);
     return boxes_;
   }
@@ -34,7 +34,7 @@ class RecordingShell final : public shell::Shell {
     for (const auto& box : boxes_) out.push_back(box.message);
     return out;
   }
-  std::vector<shell::FileDialogRequest> dialogs() const {
+  std::vector<app::FileDialogRequest> dialogs() const {
     std::lock_guard lock(mutex_);
     return dialogs_;
   }
@@ -70,18 +70,18 @@ class RecordingShell final : public shell::Shell {
     events_.clear();
   }
 
-  Result<std::string> messageBox(const shell::MessageBoxRequest& request) override {
+  Result<std::string> messageBox(const app::MessageBoxRequest& request) override {
     std::lock_guard lock(mutex_);
     boxes_.push_back(request);
     return boxAnswer_;
   }
-  Result<std::string> openFileDialog(const shell::FileDialogRequest& request) override {
+  Result<std::string> openFileDialog(const app::FileDialogRequest& request) override {
     return dialog(request);
   }
-  Result<std::string> openDirDialog(const shell::FileDialogRequest& request) override {
+  Result<std::string> openDirDialog(const app::FileDialogRequest& request) override {
     return dialog(request);
   }
-  Result<std::string> saveFileDialog(const shell::FileDialogRequest& request) override {
+  Result<std::string> saveFileDialog(const app::FileDialogRequest& request) override {
     return dialog(request);
   }
   void emitEvent(const std::string& name, const nlohmann::json& data) override {
@@ -107,7 +107,7 @@ class RecordingShell final : public shell::Shell {
   }
 
  private:
-  Result<std::string> dialog(const shell::FileDialogRequest& request) {
+  Result<std::string> dialog(const app::FileDialogRequest& request) {
     std::lock_guard lock(mutex_);
     dialogs_.push_back(request);
     return dialogAnswer_;
@@ -116,8 +116,8 @@ class RecordingShell final : public shell::Shell {
   mutable std::mutex mutex_;
   std::string boxAnswer_;
   std::string dialogAnswer_;
-  std::vector<shell::MessageBoxRequest> boxes_;
-  std::vector<shell::FileDialogRequest> dialogs_;
+  std::vector<app::MessageBoxRequest> boxes_;
+  std::vector<app::FileDialogRequest> dialogs_;
   std::vector<std::pair<std::string, nlohmann::json>> events_;
   nlohmann::json menu_;
   int menuSets_ = 0;

@@ -36,7 +36,7 @@ ServerFixture::ServerFixture(Options options) : token_("test-token-0123456789abc
 
   server_ = std::make_unique<shell::Server>(shell::ServerOptions{
       .token = token_, .page = options.page, .launchCodeLifetime = options.launchCodeLifetime});
-  app_ = std::make_unique<app::App>(kAppConfigJson, std::vector<std::string>{}, server_.get());
+  app_ = std::make_unique<app::App>(kAppConfigJson, std::vector<std::string>{});
   app_->logFilePath = logPath;
   server_->serveApp(*app_);
   if (options.routes) options.routes(*server_);

@@ -74,7 +74,7 @@ TEST(Logger, WritesJsonLinesAtTheChosenLevel) {
 
 TEST(Logger, WriteLogAppendsTheViewsTextUnchanged) {
   TempDir dir;
-  app::App application("{}", {}, nullptr);
+  app::App application("{}", {});
   application.logFilePath = dir.file("view.log");
   ASSERT_TRUE(app::WriteLOG(application, "{\"time\":\"t\",\"error\":\"x\"}\n"));
   ASSERT_TRUE(app::WriteLOG(application, "second"));

@@ -78,7 +78,7 @@ class MarkFileTest : public ::testing::Test {
   }
 
   testing::TempDir dir_;
-  App app_{"{}", {}, nullptr};
+  App app_{"{}", {}};
   std::string mono_, stereo_, cd_;
 };
 

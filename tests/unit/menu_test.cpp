@@ -92,7 +92,7 @@ TEST(Menu, TheRecentFilesSubmenuListsThePathsNewestFirst) {
 
 TEST(Menu, AChangeBuildsTheMenuOnlyWhenItDiffersFromTheShownOne) {
   testing::RecordingShell shell;
-  App app("{}", {}, nullptr);
+  App app("{}", {});
   ChangeToAudioReadMenu(app);  // no shell yet: nothing shown, nothing recorded
   EXPECT_EQ(app.currentMenu, kNoMenu);
 

@@ -34,7 +34,7 @@ class Registry : public ::testing::Test {
   std::shared_ptr<Analysis> record(const std::string& key) { return *app.getAnalysis(key); }
 
   testing::RecordingShell shell;
-  App app{kAppConfigJson, {"a.wav", "b.wav"}, nullptr};
+  App app{kAppConfigJson, {"a.wav", "b.wav"}};
   testing::TempDir dir;
 };
 

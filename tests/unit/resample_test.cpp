@@ -36,7 +36,7 @@ class ConvertSamplingRateTest : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  App app{kAppConfigJson, {}, nullptr};
+  App app{kAppConfigJson, {}};
   testing::TempDir dir;
 };
 

@@ -24,7 +24,7 @@ class Saving : public ::testing::Test {
   }
 
   testing::RecordingShell shell;
-  App app{kAppConfigJson, {}, nullptr};
+  App app{kAppConfigJson, {}};
   testing::TempDir dir;
 };
 

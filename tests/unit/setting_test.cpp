@@ -30,7 +30,7 @@ class SettingFiles : public ::testing::Test {
     writeFileBytes(file(name), bytes);
   }
 
-  App app{"{}", {}, nullptr};
+  App app{"{}", {}};
 
  private:
   TempDir temp_;

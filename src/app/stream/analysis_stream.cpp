@@ -11,14 +11,6 @@ constexpr size_t kMaxValuesPerBatch = 85;
 
 }  // namespace
 
-void AnalysisStream::setHandler(shell::Router& router, std::shared_ptr<const void> owner) {
-  router.get(url_, [this, owner = std::move(owner)](const shell::HttpRequest&,
-                                                    shell::HttpResponse& response) {
-    response.contentType = "application/octet-stream";
-    response.body = takeBatch();
-  });
-}
-
 void AnalysisStream::Set(std::vector<Row> rows) {
   std::lock_guard lock(mutex_);
   rows_ = std::move(rows);

@@ -2,12 +2,9 @@
 
 #include <array>
 #include <cstdint>
-#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
-
-#include "shell/router.h"
 
 namespace kelmiro::app::stream {
 
@@ -23,10 +20,6 @@ class AnalysisStream {
   AnalysisStream& operator=(const AnalysisStream&) = delete;
 
   const std::string& url() const { return url_; }
-
-  // Registers GET at url() serving one batch per request; the route keeps `owner` (the object
-  // holding this stream) alive.
-  void setHandler(shell::Router& router, std::shared_ptr<const void> owner);
 
   // Replaces all rows (the rows are moved in, not copied).
   void Set(std::vector<Row> rows);

@@ -87,23 +87,6 @@ Result<std::string> newRIFFChunkData(bool littleEndian, std::span<const int16_t>
 BlobStream::BlobStream(BlobLimits limits)
     : limits_(limits), sweeper_([this](std::stop_token stop) { sweep(std::move(stop)); }) {}
 
-void BlobStream::setHandler(shell::Router& router, const std::string& prefix,
-                            std::shared_ptr<const void> owner) {
-  router.get(prefix + "/clear",
-             [this, owner](const shell::HttpRequest&, shell::HttpResponse&) { clear(); });
-  router.get(prefix + "/([^/]+)",
-             [this, owner = std::move(owner)](const shell::HttpRequest& request,
-                                              shell::HttpResponse& response) {
-               auto blob = take(request.matches.at(0));
-               if (!blob) {
-                 response.status = 404;
-                 return;
-               }
-               response.contentType = "application/octet-stream";
-               response.body = std::move(*blob);
-             });
-}
-
 Result<std::string> BlobStream::UpdateBlob(const samples::SamplesInterface* left,
                                            const samples::SamplesInterface* right,
                                            const util::CustomWavFormat& format, bool littleEndian,

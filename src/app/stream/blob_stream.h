@@ -12,7 +12,6 @@
 #include <thread>
 
 #include "app/samples/samples.h"
-#include "shell/router.h"
 #include "util/result.h"
 #include "util/wav_format.h"
 
@@ -36,12 +35,6 @@ class BlobStream {
   explicit BlobStream(BlobLimits limits = {});
   BlobStream(const BlobStream&) = delete;
   BlobStream& operator=(const BlobStream&) = delete;
-
-  // Registers GET prefix + "/clear" (drop every blob) and GET prefix + "/" + identifier (take
-  // one blob, 404 when it is not there); the fixed route comes first, so it wins. The routes
-  // keep `owner` (the object holding this store) alive.
-  void setHandler(shell::Router& router, const std::string& prefix,
-                  std::shared_ptr<const void> owner);
 
   // Builds the blob of frames [startFrm, endFrm) of left (and right, for a file of two
   // channels), each channel time-scaled by speed on its own, stores it and returns its

@@ -1,15 +1,12 @@
 #pragma once
 
-#include <memory>
-
 #include "app/stream/analysis_stream.h"
 #include "app/stream/blob_stream.h"
-#include "shell/router.h"
 
 namespace kelmiro::app::stream {
 
-// The streams the analyses fill and the view drains, and the playback blob store (served at
-// "/blob/<identifier>" and "/blob/clear").
+// The streams the analyses fill and the view drains, and the playback blob store; the shell serves
+// them.
 struct StreamBundle {
   BlobStream Blob;
   AnalysisStream NSPC{"/stream/nspc"};
@@ -18,10 +15,5 @@ struct StreamBundle {
   AnalysisStream FZero{"/stream/fzero"};
   AnalysisStream Formant{"/stream/formant"};
 };
-
-// With no router: a new bundle with no routes. With a router: the router's one bundle, created
-// with its routes by the first call (also when calls overlap); later calls return it again and
-// register nothing. The routes keep the bundle alive as long as the router serves them.
-std::shared_ptr<StreamBundle> GetStreamBundle(shell::Router* router);
 
 }  // namespace kelmiro::app::stream

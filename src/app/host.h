@@ -7,7 +7,7 @@
 
 #include "util/result.h"
 
-namespace kelmiro::shell {
+namespace kelmiro::app {
 
 // A message box: kind "error", "warning", "question" or "info".
 struct MessageBoxRequest {
@@ -33,12 +33,13 @@ struct FileDialogRequest {
   bool canCreateFolders = false;
 };
 
-// Everything the desktop shell offers the back end. The loopback server implements it by asking
-// the page; a native window could implement it without touching app/.
+// What the application needs from the desktop shell that hosts it: dialogs, events, the menu and
+// quitting. The loopback server implements it by asking the page; a native window could implement
+// it without touching app/.
 // Every member may be called from any thread. Dialogs block the caller until answered.
-class Shell {
+class Host {
  public:
-  virtual ~Shell() = default;
+  virtual ~Host() = default;
 
   // The pressed button's text; empty when no page is there to answer.
   virtual Result<std::string> messageBox(const MessageBoxRequest& request) = 0;
@@ -56,4 +57,4 @@ class Shell {
   virtual void quit() = 0;
 };
 
-}  // namespace kelmiro::shell
+}  // namespace kelmiro::app
