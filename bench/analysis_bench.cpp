@@ -9,6 +9,7 @@
 
 #include "app/app.h"
 #include "app/model/setting_records.h"
+#include "app/opening.h"
 #include "app/power.h"
 #include "app/spectrogram.h"
 

@@ -14,6 +14,8 @@
 #include "app/app.h"
 #include "app/cut_and_paste.h"
 #include "app/filter.h"
+#include "app/opening.h"
+#include "app/registry.h"
 #include "bench_support.h"
 
 namespace {

@@ -19,6 +19,8 @@
 
 #include "app/app.h"
 #include "app/model/setting_records.h"
+#include "app/opening.h"
+#include "app/registry.h"
 #include "app/track_file.h"
 #include "bench_support.h"
 

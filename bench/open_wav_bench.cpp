@@ -10,6 +10,8 @@
 #include <string>
 
 #include "app/app.h"
+#include "app/opening.h"
+#include "app/registry.h"
 #include "bench_support.h"
 
 namespace {

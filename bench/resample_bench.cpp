@@ -14,6 +14,8 @@
 
 #include "app/app.h"
 #include "app/dsp/tcm.h"
+#include "app/opening.h"
+#include "app/registry.h"
 #include "app/resample.h"
 #include "bench_support.h"
 

@@ -19,6 +19,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/app.h"
+#include "app/opening.h"
 #include "app/plot/waveform_points.h"
 #include "app/samples/samples.h"
 #include "app_config.h"

@@ -12,6 +12,7 @@
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
 #include "app/stream/analysis_stream.h"
+#include "app/track_samples.h"
 #include "util/result.h"
 #include "util/text_format.h"
 

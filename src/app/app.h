@@ -29,8 +29,8 @@ struct StreamBundle;
 class STSCalculator;
 
 // The one application object. Its bound operations are free functions `Op(App&, args...)`, one
-// source file per area (app.h for the registry, cut_and_paste.h, ...), listed in the shell's
-// operation table.
+// source file per area (registry.h, opening.h, saving.h, cut_and_paste.h, ...), listed in the
+// shell's operation table.
 class App {
  public:
   App(std::string appConfigJson, std::vector<std::string> startupWavs);
@@ -106,60 +106,8 @@ class App {
   std::set<std::string> claimed_;  // keys being opened or saved to
 };
 
-// Bound operations of the registry and the application information.
+// Bound operations of the application information.
 nlohmann::json GetAppInfo(App& app);
 std::vector<std::string> PopStartupWavs(App& app);
-// Opens a WAV file under its path as given. Refusals that the user must see (missing file,
-// damaged format, more than two channels, unsupported depth) show an error box; the last two
-// return the format with nothing registered.
-Result<util::CustomWavFormat> AddAnalysis(App& app, const std::string& path);
-Status ReleaseAudioData(App& app, const std::string& key);
-Result<int64_t> GetNumOfFrames(App& app, const std::string& key);
-// The format of an open file, read under its shared lock.
-Result<util::CustomWavFormat> formatOf(App& app, const std::string& key);
-Status ClearFZeroCache(App& app, const std::string& key);
-Status ClearFSetCache(App& app, const std::string& key);
-// Registers a new empty file of both channels and returns its key (無題1, 無題2, ...).
-Result<std::string> AddEmptyAudio(App& app, int bits, uint32_t sampleRate, uint16_t channels);
-
-// Bound operations of saving.
-// Writes the file back to its own path, in its own format.
-Status SaveWav(App& app, const std::string& key);
-// Writes the file to newPath and, once that succeeded, moves it there in the registry. A newPath
-// that is another open file is refused.
-Status CreateWavAsOtherFile(App& app, const std::string& key, const std::string& newPath);
-// Writes frames [startFrm, endFrm) to folder/name.
-Status SaveWavRange(App& app, const std::string& key, const std::string& folder,
-                    const std::string& name, int64_t startFrm, int64_t endFrm);
-
-// "無題" followed by one more than the largest number of the open files so named.
-std::string newAudioName(const App& app);
-
-// Pan: -1 the left (or only) channel, 0 both, 1 the right one. "error: channel does not exist"
-// for a file without channels, another value, or 1 on a one-channel file.
-Status checkPan(const Analysis& analysis, int pan);
-
-// The samples an operation reads for a pan: one of the record's channels, borrowed (writing
-// into it changes the file), or the mean of both channels in a buffer of its own. Valid while
-// the caller holds the record's lock.
-class TrackSamples {
- public:
-  explicit TrackSamples(samples::SamplesInterface& borrowed) : samples_(&borrowed) {}
-  explicit TrackSamples(samples::SamplesPtr mixed)
-      : mixed_(std::move(mixed)), samples_(mixed_.get()) {}
-
-  samples::SamplesInterface& operator*() const { return *samples_; }
-  samples::SamplesInterface* operator->() const { return samples_; }
-  // Whether this is a mix of both channels rather than one of the record's own buffers.
-  bool isMixed() const { return mixed_ != nullptr; }
-
- private:
-  samples::SamplesPtr mixed_;
-  samples::SamplesInterface* samples_;
-};
-
-// The buffer for a pan (after checkPan): pan 0 on two channels mixes them on the 16-bit scale
-// into a copy of the left buffer's kind.
-Result<TrackSamples> getTrackSamples(Analysis& analysis, int pan);
 
 }  // namespace kelmiro::app

@@ -7,6 +7,7 @@
 #include "app/dsp/effect.h"
 #include "app/edit_history.h"
 #include "app/message_box.h"
+#include "app/registry.h"
 
 namespace kelmiro::app {
 namespace {

@@ -11,6 +11,7 @@
 #include "app/app.h"
 #include "app/model/analysis.h"
 #include "app/samples/samples.h"
+#include "app/track_samples.h"
 #include "util/result.h"
 
 namespace kelmiro::app {

@@ -5,6 +5,7 @@
 #include "app/mark/lbl.h"
 #include "app/mark/xk.h"
 #include "app/mark/xk3.h"
+#include "app/registry.h"
 #include "util/file.h"
 #include "util/file_io.h"
 #include "util/path_text.h"

@@ -37,4 +37,14 @@ class DialogWait {
 Result<std::string> showErrorBox(App& app, const std::string& message);
 Result<std::string> showWarningBox(App& app, const std::string& message);
 
+// Runs `body`, which may hold locks and name a message for an error box; the box is shown only
+// after `body` has returned, so no lock waits for the user's answer.
+template <class R, class Body>
+R withErrorBox(App& app, Body&& body) {
+  std::string message;
+  R result = body(message);
+  if (!message.empty()) (void)showErrorBox(app, message);
+  return result;
+}
+
 }  // namespace kelmiro::app

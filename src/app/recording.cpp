@@ -10,6 +10,7 @@
 #include "app/cut_and_paste.h"
 #include "app/edit_history.h"
 #include "app/recorder.h"
+#include "app/registry.h"
 #include "platform/disk_space.h"
 #include "util/file.h"
 #include "util/path_text.h"

@@ -4,6 +4,7 @@
 
 #include "app/message_box.h"
 #include "app/segment/segment.h"
+#include "app/track_samples.h"
 #include "util/text_format.h"
 
 namespace kelmiro::app {

@@ -7,6 +7,7 @@
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
 #include "app/plot/spectrum_plot.h"
+#include "app/track_samples.h"
 #include "util/text_format.h"
 
 namespace kelmiro::app {

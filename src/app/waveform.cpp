@@ -3,6 +3,7 @@
 #include <shared_mutex>
 
 #include "app/plot/waveform_points.h"
+#include "app/track_samples.h"
 #include "util/json_number.h"
 #include "util/text_format.h"
 

@@ -22,4 +22,10 @@ std::string pathText(std::string_view bytes);
 // written, so that one path has one text form.
 Result<std::string> systemPath(std::string_view text);
 
+// The last element of a path (all of it when it holds no '/').
+inline std::string_view baseName(std::string_view path) {
+  const auto slash = path.rfind('/');
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 }  // namespace kelmiro::util

@@ -9,6 +9,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/opening.h"
 #include "support/test_support.h"
 #include "support/wav_fixtures.h"
 

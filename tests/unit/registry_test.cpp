@@ -6,6 +6,9 @@
 #include <thread>
 
 #include "app/app.h"
+#include "app/opening.h"
+#include "app/registry.h"
+#include "app/track_samples.h"
 #include "app_config.h"
 #include "support/recording_shell.h"
 #include "support/test_support.h"

@@ -3,6 +3,8 @@
 #include <gtest/gtest.h>
 
 #include "app/cut_and_paste.h"
+#include "app/opening.h"
+#include "app/saving.h"
 #include "app_config.h"
 #include "support/recording_shell.h"
 #include "support/test_support.h"

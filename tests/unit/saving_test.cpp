@@ -4,6 +4,9 @@
 
 #include "app/app.h"
 #include "app/encoder.h"
+#include "app/opening.h"
+#include "app/registry.h"
+#include "app/saving.h"
 #include "app_config.h"
 #include "support/recording_shell.h"
 #include "support/test_support.h"

@@ -15,6 +15,7 @@
 #include "app/plot/power_plot.h"
 #include "app/plot/spectrogram_image.h"
 #include "app/plot/spectrum_plot.h"
+#include "app/track_samples.h"
 
 namespace kelmiro::app::dsp {
 namespace {
