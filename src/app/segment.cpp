@@ -3,6 +3,7 @@
 #include <shared_mutex>
 
 #include "app/message_box.h"
+#include "app/scale/scale.h"
 #include "app/segment/segment.h"
 #include "app/track_samples.h"
 #include "util/text_format.h"
@@ -10,10 +11,9 @@
 namespace kelmiro::app {
 namespace {
 
-enum class Direction { Forward, Backward };
-
 Result<nlohmann::json> searchBlock(App& app, const std::string& key, int64_t frame,
-                                   segment::SegmentSetting setting, int pan, Direction direction) {
+                                   segment::SegmentSetting setting, int pan,
+                                   segment::Direction direction) {
   auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
   Analysis& analysis = **record;
@@ -30,13 +30,14 @@ Result<nlohmann::json> searchBlock(App& app, const std::string& key, int64_t fra
       return fail(util::formatMessage("error: invalid value: target frame is %d; all frames are %d",
                                       frame, frames));
     }
-    setting.DataThresholdDb -= segment::BasePower16;
-    setting.SkipThresholdDb -= segment::BasePower16;
+    setting.DataThresholdDb -= scale::FullScaleDb;
+    setting.SkipThresholdDb -= scale::FullScaleDb;
     const int bits = analysis.customWavFormat.BitsPerSample;
     const double fs = analysis.customWavFormat.SampleRate;
-    block = direction == Direction::Forward
-                ? segment::SearchForward(setting, **track, frame, frames, bits, fs)
-                : segment::SearchBackward(setting, **track, 0, frame, bits, fs);
+    // Forward from the frame to the end, backward from the frame to the start.
+    const bool forward = direction == segment::Direction::Forward;
+    block = segment::SearchBlock(setting, **track, forward ? frame : 0, forward ? frames : frame,
+                                 bits, fs, direction);
   }
   if (block.first < 0 || block.second < 0) {
     // The box waits for the user: no lock is held meanwhile.
@@ -52,12 +53,12 @@ Result<nlohmann::json> searchBlock(App& app, const std::string& key, int64_t fra
 
 Result<nlohmann::json> GetForwardBlock(App& app, const std::string& key, int64_t frame,
                                        const segment::SegmentSetting& setting, int pan) {
-  return searchBlock(app, key, frame, setting, pan, Direction::Forward);
+  return searchBlock(app, key, frame, setting, pan, segment::Direction::Forward);
 }
 
 Result<nlohmann::json> GetBackwardBlock(App& app, const std::string& key, int64_t frame,
                                         const segment::SegmentSetting& setting, int pan) {
-  return searchBlock(app, key, frame, setting, pan, Direction::Backward);
+  return searchBlock(app, key, frame, setting, pan, segment::Direction::Backward);
 }
 
 }  // namespace kelmiro::app

@@ -54,60 +54,8 @@ Status writeSetting(const R& setting) {
   return util::writeWholeFile(getSettingFilePath(setting), *text);
 }
 
-Result<GeneralSetting> GetGeneralSettingFromFile(App&) {
-  return readSetting(GeneralSetting{});
-}
-Status SaveGeneralSettingToFile(App&, GeneralSetting setting) {
-  return writeSetting(setting);
-}
-
 Result<SpectrogramSetting> GetSpectrogramSettingFromFile(App&, bool isNarrow) {
   return readSetting(SpectrogramSetting{.IsNarrow = isNarrow});
-}
-Status SaveSpectrogramSettingToFile(App&, SpectrogramSetting setting) {
-  return writeSetting(setting);
-}
-
-Result<PowerSetting> GetPowerSettingFromFile(App&) {
-  return readSetting(PowerSetting{});
-}
-Status SavePowerSettingToFile(App&, PowerSetting setting) {
-  return writeSetting(setting);
-}
-
-Result<FZeroSetting> GetFZeroSettingFromFile(App&) {
-  return readSetting(FZeroSetting{});
-}
-Status SaveFZeroSettingToFile(App&, FZeroSetting setting) {
-  return writeSetting(setting);
-}
-
-Result<FormantSetting> GetFormantSettingFromFile(App&) {
-  return readSetting(FormantSetting{});
-}
-Status SaveFormantSettingToFile(App&, FormantSetting setting) {
-  return writeSetting(setting);
-}
-
-Result<STSAnalysisSetting> GetSTSAnalysisSettingFromFile(App&) {
-  return readSetting(STSAnalysisSetting{});
-}
-Status SaveSTSAnalysisSettingToFile(App&, STSAnalysisSetting setting) {
-  return writeSetting(setting);
-}
-
-Result<STSViewSetting> GetSTSViewSettingFromFile(App&) {
-  return readSetting(STSViewSetting{});
-}
-Status SaveSTSViewSettingToFile(App&, STSViewSetting setting) {
-  return writeSetting(setting);
-}
-
-Result<segment::SegmentSetting> GetSegmentSettingFromFile(App&) {
-  return readSetting(segment::SegmentSetting{});
-}
-Status SaveSegmentSettingToFile(App&, segment::SegmentSetting setting) {
-  return writeSetting(setting);
 }
 
 Result<repo::AudioUsageDates> GetAudioUsageDatesFromFile(App&) {

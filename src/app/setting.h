@@ -30,23 +30,21 @@ Result<R> readSetting(R initial);
 template <SettingRecord R>
 Status writeSetting(const R& setting);
 
-// Bound operations.
-Result<GeneralSetting> GetGeneralSettingFromFile(App& app);
-Status SaveGeneralSettingToFile(App& app, GeneralSetting setting);
+// Bound operations, one pair per kind of setting, bound under the kind's names
+// (GetPowerSettingFromFile, SavePowerSettingToFile, ...): the record's file read over a record of
+// zeros, and the record written to its file. The spectrogram's two files are read by
+// GetSpectrogramSettingFromFile, whose isNarrow names the one.
+template <SettingRecord R>
+Result<R> GetSettingFromFile(App&) {
+  return readSetting(R{});
+}
+template <SettingRecord R>
+Status SaveSettingToFile(App&, R setting) {
+  return writeSetting(setting);
+}
 Result<SpectrogramSetting> GetSpectrogramSettingFromFile(App& app, bool isNarrow);
-Status SaveSpectrogramSettingToFile(App& app, SpectrogramSetting setting);
-Result<PowerSetting> GetPowerSettingFromFile(App& app);
-Status SavePowerSettingToFile(App& app, PowerSetting setting);
-Result<FZeroSetting> GetFZeroSettingFromFile(App& app);
-Status SaveFZeroSettingToFile(App& app, FZeroSetting setting);
-Result<FormantSetting> GetFormantSettingFromFile(App& app);
-Status SaveFormantSettingToFile(App& app, FormantSetting setting);
-Result<STSAnalysisSetting> GetSTSAnalysisSettingFromFile(App& app);
-Status SaveSTSAnalysisSettingToFile(App& app, STSAnalysisSetting setting);
-Result<STSViewSetting> GetSTSViewSettingFromFile(App& app);
-Status SaveSTSViewSettingToFile(App& app, STSViewSetting setting);
-Result<segment::SegmentSetting> GetSegmentSettingFromFile(App& app);
-Status SaveSegmentSettingToFile(App& app, segment::SegmentSetting setting);
+
+// Bound operations of the recent files.
 Result<repo::AudioUsageDates> GetAudioUsageDatesFromFile(App& app);
 Status SaveAudioUsageDatesToFile(App& app, repo::AudioUsageDates dates);
 

@@ -71,8 +71,7 @@ class SpectralAnalyses : public ::testing::Test {
   std::string open(const std::string& name, const std::vector<double>& samples,
                    uint32_t rate = 16000) {
     const auto path = writePcm16(server.dir().file(name), samples, rate);
-    EXPECT_EQ(server.call("AddAnalysis", json::array({path})).status, 200);
-    return path;
+    return server.open(path);
   }
 
   // Every row of a stream, fetched as the page fetches it: until an empty body.

@@ -26,8 +26,7 @@ class Blob : public ::testing::Test {
                          generators + " vol 0.5")
                   .exitCode,
               0);
-    EXPECT_EQ(server.call("AddAnalysis", json::array({path})).status, 200);
-    return path;
+    return server.open(path);
   }
 
   // The identifier UpdateBlob returns.

@@ -9,6 +9,7 @@
 #include <thread>
 
 #include "app/model/setting_records.h"
+#include "support/analysis_settings.h"
 #include "support/server_fixture.h"
 #include "support/wav_fixtures.h"
 
@@ -41,34 +42,10 @@ std::vector<double> vowel(uint32_t rate, double f0, double seconds,
   return v;
 }
 
-app::FZeroSetting fzeroSetting() {
-  auto s = app::defaultSetting<app::FZeroSetting>();
-  s.AnaMinHz = 85;
-  s.AnaMaxHz = 450;
-  s.ShiftMSec = 10;
-  s.DataLevel = 50;
-  s.DispMinHz = 0;
-  s.DispMaxHz = 500;
-  s.ShowVoice = true;
-  s.ShowUNVoice = true;
-  return s;
-}
-
-app::FormantSetting formantSetting() {
-  auto s = app::defaultSetting<app::FormantSetting>();
-  s.DispMinHz = 0;
-  s.DispMaxHz = 5000;
-  return s;
-}
-
 class Analyses : public ::testing::Test {
  protected:
   ServerFixture server;
 
-  std::string open(const std::string& path) {
-    EXPECT_EQ(server.call("AddAnalysis", json::array({path})).status, 200);
-    return path;
-  }
   Rows drain(const std::string& stream) {
     Rows rows;
     for (;;) {
@@ -106,7 +83,7 @@ TEST_F(Analyses, ASteadyToneIsVoicedAtItsFrequencyAndOnlyLoudBlocksAreAnalysed) 
   // 0.3 s of silence, then 0.7 s of 200 Hz at 16 kHz: lags 80 and 160 correlate alike and the
   // bonus picks 80. The drawing is one pixel per frame.
   const auto path =
-      open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 0.7, 4800), 16000));
+      server.open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 0.7, 4800), 16000));
   const auto setting = fzeroSetting();
   const Rows rows = fzeros(path, 0, 100, 100, setting);
   ASSERT_GE(rows.size(), 60u);
@@ -144,7 +121,8 @@ TEST_F(Analyses, ASteadyToneIsVoicedAtItsFrequencyAndOnlyLoudBlocksAreAnalysed) 
 }
 
 TEST_F(Analyses, AVisibleRangeIsKeyedByItsPlaceInTheFile) {
-  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto path =
+      server.open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
   // Pixels 50 ... 100 of 100 are the file's second half: x counts from the range's left edge.
   const Rows rows = fzeros(path, 50, 100, 100, fzeroSetting());
   ASSERT_FALSE(rows.empty());
@@ -161,7 +139,7 @@ TEST_F(Analyses, ABlockStartingExactlyOnAFrameIsKeyedByThatFrame) {
   // The tone starts at 3600 samples: the block starts a 10 ms margin earlier at 3440, whose grid
   // position 3360 is frame 21 exactly (3360 / 16000 / 10 * 1000 is 20.999999999999996).
   const auto path =
-      open(writePcm16(server.dir().file("late.wav"), tone(16000, 200, 0.5, 3600), 16000));
+      server.open(writePcm16(server.dir().file("late.wav"), tone(16000, 200, 0.5, 3600), 16000));
   auto setting = fzeroSetting();
   setting.DataLevel = 60;
   fzeros(path, 0, 100, 100, setting);
@@ -171,8 +149,8 @@ TEST_F(Analyses, ABlockStartingExactlyOnAFrameIsKeyedByThatFrame) {
 }
 
 TEST_F(Analyses, SilenceGivesNoRowsAndNoFrames) {
-  const auto path =
-      open(writePcm16(server.dir().file("silence.wav"), std::vector<double>(16000, 0), 16000));
+  const auto path = server.open(
+      writePcm16(server.dir().file("silence.wav"), std::vector<double>(16000, 0), 16000));
   EXPECT_TRUE(fzeros(path, 0, 100, 100, fzeroSetting()).empty());
   EXPECT_TRUE(fzeroCache(path).empty());
   const auto reply =
@@ -181,7 +159,8 @@ TEST_F(Analyses, SilenceGivesNoRowsAndNoFrames) {
 }
 
 TEST_F(Analyses, UpdateFzeroFrqResearchesCachedFramesOnlyAndSkipsFramesBeyondTheChannel) {
-  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto path =
+      server.open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
   // An imported track twice as long as the audio, every frame 100 Hz unvoiced.
   std::string text;
   for (int i = 0; i < 200; ++i) text += std::to_string(i * 10) + "\t100.000\t0\r\n";
@@ -209,8 +188,9 @@ TEST_F(Analyses, FormantsOfASyntheticVowelAreFoundAtAnyRate) {
   const std::vector<std::pair<double, double>> formants = {{700, 80}, {1200, 90}, {2600, 120}};
   for (const uint32_t rate : {10000u, 44100u}) {
     SCOPED_TRACE(rate);
-    const auto path = open(writePcm16(server.dir().file("vowel" + std::to_string(rate) + ".wav"),
-                                      vowel(rate, 120, 0.5, formants), rate));
+    const auto path =
+        server.open(writePcm16(server.dir().file("vowel" + std::to_string(rate) + ".wav"),
+                               vowel(rate, 120, 0.5, formants), rate));
     const auto reply =
         server.call("GetFormants", json::array({path, 0, 1000, 1000, 500, formantSetting(), -1}));
     ASSERT_EQ(reply.status, 200) << reply.body;
@@ -231,9 +211,10 @@ TEST_F(Analyses, FormantsOfASyntheticVowelAreFoundAtAnyRate) {
 }
 
 TEST_F(Analyses, ArgumentsAndPansAreChecked) {
-  const auto mono = open(writePcm16(server.dir().file("mono.wav"), tone(8000, 200, 0.2), 8000));
+  const auto mono =
+      server.open(writePcm16(server.dir().file("mono.wav"), tone(8000, 200, 0.2), 8000));
   const auto stereo =
-      open(writePcm16(server.dir().file("stereo.wav"), tone(8000, 200, 0.2), 8000, 2));
+      server.open(writePcm16(server.dir().file("stereo.wav"), tone(8000, 200, 0.2), 8000, 2));
   const json fz = fzeroSetting(), fm = formantSetting();
   struct Case {
     std::string op;
@@ -280,7 +261,8 @@ TEST_F(Analyses, ArgumentsAndPansAreChecked) {
 }
 
 TEST_F(Analyses, SettingsThatCannotBeAnalysedAreRefused) {
-  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 0.3), 16000));
+  const auto path =
+      server.open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 0.3), 16000));
   auto noShift = fzeroSetting();
   noShift.ShiftMSec = 0.01;  // rounds to 0 samples
   auto noRange = fzeroSetting();
@@ -310,7 +292,8 @@ TEST_F(Analyses, SettingsThatCannotBeAnalysedAreRefused) {
 }
 
 TEST_F(Analyses, ConcurrentRequestsOnOneChannelLeaveTheCachesAsOneRequestWould) {
-  const auto path = open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
+  const auto path =
+      server.open(writePcm16(server.dir().file("tone.wav"), tone(16000, 200, 1), 16000));
   const auto setting = fzeroSetting();
   const auto track = server.dir().file("track.txt");
   const std::vector<std::pair<std::string, json>> calls = {

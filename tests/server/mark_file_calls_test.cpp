@@ -19,8 +19,7 @@ class MarkFileCalls : public ::testing::Test {
   std::string open(const std::string& name, int channels) {
     const auto path = server_.dir().file(name);
     soxSynth(path, "-b 16 -e signed", channels, 16000);
-    EXPECT_EQ(server_.call("AddAnalysis", json::array({path})).status, 200) << path;
-    return path;
+    return server_.open(path);
   }
 
   ServerFixture server_;

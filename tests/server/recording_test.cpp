@@ -146,8 +146,7 @@ class Recording : public ::testing::Test {
   std::string open(const std::string& name, int channels, int rate = 44100) {
     const std::string path = audioDir.file(name);
     soxSynth(path, "-b 16 -e signed", channels, rate);
-    EXPECT_EQ(server.call("AddAnalysis", {path}).status, 200);
-    return path;
+    return server.open(path);
   }
   json ok(const std::string& op, const json& args = json::array()) {
     const auto reply = server.call(op, args);

@@ -6,6 +6,7 @@
 #include <numbers>
 
 #include "app/model/setting_records.h"
+#include "support/analysis_settings.h"
 #include "support/server_fixture.h"
 #include "support/wav_fixtures.h"
 
@@ -40,20 +41,10 @@ std::vector<std::string> lines(const std::string& text) {
   return out;
 }
 
-app::FZeroSetting fzeroSetting() {
-  auto s = app::defaultSetting<app::FZeroSetting>();
-  s.ShiftMSec = 10;
-  return s;
-}
-
 class TrackFiles : public ::testing::Test {
  protected:
   ServerFixture server;
 
-  std::string open(const std::string& path) {
-    EXPECT_EQ(server.call("AddAnalysis", json::array({path})).status, 200);
-    return path;
-  }
   std::string text(const std::string& name, const std::string& content) {
     writeFileBytes(server.dir().file(name), content);
     return server.dir().file(name);
@@ -77,7 +68,7 @@ class TrackFiles : public ::testing::Test {
 };
 
 TEST_F(TrackFiles, AnF0FileHasALinePerFrameOfTheFileAndReadsBackUnchanged) {
-  const auto audio = open(halfTone(server.dir().file("tone.wav")));
+  const auto audio = server.open(halfTone(server.dir().file("tone.wav")));
   const auto out = server.dir().file("tone_fzeros.txt");
   ASSERT_EQ(server.call("ExportFZeroFile", json::array({audio, out, fzeroSetting(), -1})).status,
             200);
@@ -110,7 +101,7 @@ TEST_F(TrackFiles, AnF0FileHasALinePerFrameOfTheFileAndReadsBackUnchanged) {
 
 TEST_F(TrackFiles, AnF0FileWithRepeatedTimesHoldsTwoChannels) {
   // 0.1 s of stereo at 8 kHz: 10 frames of 10 ms.
-  const auto audio = open(silence(server.dir().file("stereo.wav"), 8000, 800, 2));
+  const auto audio = server.open(silence(server.dir().file("stereo.wav"), 8000, 800, 2));
   const auto file = text("two.txt",
                          "0\t100\t1\r\n0\t200\t1\r\n10\t110\t0\r\n10\t210\t0\r\n20\t120\t2\r\n"
                          "20\t220\t3\r\n");
@@ -127,7 +118,7 @@ TEST_F(TrackFiles, AnF0FileWithRepeatedTimesHoldsTwoChannels) {
 }
 
 TEST_F(TrackFiles, AShortF0FileIsFilledToTheAudiosLengthAndBadLinesAreSkippedOrRefused) {
-  const auto audio = open(silence(server.dir().file("quiet.wav"), 16000, 16000));
+  const auto audio = server.open(silence(server.dir().file("quiet.wav"), 16000, 16000));
   // Blank lines and lines of two fields are no data lines; white space around a line is dropped.
   const auto file = text("short.txt",
                          "\r\n  0\t150.5\t1  \r\n10\t7\r\n10\t151\t1\n20\t152.25\t+0\r\n"
@@ -193,7 +184,7 @@ std::string burst(const std::string& path) {
 }
 
 TEST_F(TrackFiles, AFormantFileHasItsHeaderAndALinePerFrameAndReadsBack) {
-  const auto audio = open(burst(server.dir().file("burst.wav")));
+  const auto audio = server.open(burst(server.dir().file("burst.wav")));
   for (const auto& [shift, header, count] : std::vector<std::tuple<double, std::string, int>>{
            {5, "FrameShift = 5", 200}, {2.5, "FrameShift = 2.5", 400}}) {
     SCOPED_TRACE(header);
@@ -233,7 +224,7 @@ TEST_F(TrackFiles, AFormantFileHasItsHeaderAndALinePerFrameAndReadsBack) {
 }
 
 TEST_F(TrackFiles, AFormantSetWithFewerThanFourFormantsIsWrittenWithZeros) {
-  const auto audio = open(burst(server.dir().file("burst.wav")));
+  const auto audio = server.open(burst(server.dir().file("burst.wav")));
   auto setting = app::defaultSetting<app::FormantSetting>();
   setting.Order = 4;  // two formants per set
   const auto out = server.dir().file("two.txt");
@@ -246,7 +237,7 @@ TEST_F(TrackFiles, AFormantSetWithFewerThanFourFormantsIsWrittenWithZeros) {
 }
 
 TEST_F(TrackFiles, AFormantFileReadsItsBandwidthSectionAndRefusesABadHeader) {
-  const auto audio = open(silence(server.dir().file("quiet.wav"), 16000, 16000));
+  const auto audio = server.open(silence(server.dir().file("quiet.wav"), 16000, 16000));
   const auto file = text("full.txt",
                          "FrameShift = 5\r\nCount = 3\r\n----\r\nmsec\tF1\tF2\tF3\tF4\r\n"
                          "0\t500\t1500\t2500\t3500\r\n5\t510\t1510\t2510\t3510\r\n"

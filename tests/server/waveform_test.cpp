@@ -36,10 +36,6 @@ class Waveform : public ::testing::Test {
  protected:
   ServerFixture server;
 
-  std::string open(const std::string& path) {
-    EXPECT_EQ(server.call("AddAnalysis", json::array({path})).status, 200);
-    return path;
-  }
   ServerFixture::Reply tile(const std::string& path, int64_t start, int64_t end, int64_t total,
                             int64_t height, bool left = true) {
     const auto params = server.call("CreateWaveformCalculateParams",
@@ -54,7 +50,7 @@ TEST_F(Waveform, ManySamplesPerPixelGiveEachColumnsTopThenBottom) {
   samples[7] = -1000;
   samples[30] = 32767;  // column 15
   samples[31] = -32768;
-  const auto path = open(writePcm16(server.dir().file("x2.wav"), samples, 8000));
+  const auto path = server.open(writePcm16(server.dir().file("x2.wav"), samples, 8000));
 
   const auto reply = tile(path, 0, 10, 1000, 101);
   ASSERT_EQ(reply.status, 200);
@@ -86,7 +82,7 @@ TEST_F(Waveform, ManySamplesPerPixelGiveEachColumnsTopThenBottom) {
 TEST_F(Waveform, OneSamplePerPixelGivesOnePointPerColumn) {
   std::vector<int16_t> samples(1000);
   for (size_t i = 0; i < samples.size(); ++i) samples[i] = static_cast<int16_t>(i * 60 - 30000);
-  const auto path = open(writePcm16(server.dir().file("x1.wav"), samples, 8000));
+  const auto path = server.open(writePcm16(server.dir().file("x1.wav"), samples, 8000));
   const auto got = points(tile(path, 0, 10, 1000, 480).body);
   ASSERT_EQ(got.size(), 10u);
   for (int i = 0; i < 10; ++i) EXPECT_EQ(got[i], std::make_pair(int16_t(i), row(480, samples[i])));
@@ -96,7 +92,7 @@ TEST_F(Waveform, FewerSamplesThanPixelsAreInterpolatedBetweenRows) {
   std::vector<int16_t> samples(500);
   for (size_t i = 0; i < samples.size(); ++i)
     samples[i] = static_cast<int16_t>((i % 7) * 4000 - 12000);
-  const auto path = open(writePcm16(server.dir().file("half.wav"), samples, 8000));
+  const auto path = server.open(writePcm16(server.dir().file("half.wav"), samples, 8000));
 
   const auto got = points(tile(path, 0, 100, 1000, 101).body);
   ASSERT_EQ(got.size(), 52u);
@@ -124,14 +120,14 @@ TEST_F(Waveform, TheRightChannelIsItsOwn) {
     stereo.push_back(0);
     stereo.push_back(i == 5 ? -32768 : 0);
   }
-  const auto path = open(writePcm16(server.dir().file("stereo.wav"), stereo, 8000, 2));
+  const auto path = server.open(writePcm16(server.dir().file("stereo.wav"), stereo, 8000, 2));
   EXPECT_EQ(points(tile(path, 5, 6, 100, 11, true).body), (Points{{0, 5}}));
   EXPECT_EQ(points(tile(path, 5, 6, 100, 11, false).body), (Points{{0, 10}}));
 }
 
 TEST_F(Waveform, ErrorsAre500WithTheirText) {
   const auto mono =
-      open(writePcm16(server.dir().file("mono.wav"), std::vector<int16_t>(1000, 0), 8000));
+      server.open(writePcm16(server.dir().file("mono.wav"), std::vector<int16_t>(1000, 0), 8000));
   const auto empty =
       server.call("AddEmptyAudio", json::array({16, 11025, 1})).json.get<std::string>();
   struct Case {

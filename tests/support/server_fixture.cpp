@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <gtest/gtest.h>
 #include <spdlog/spdlog.h>
 
 #include "app/log.h"
@@ -72,6 +73,11 @@ std::unique_ptr<httplib::Client> ServerFixture::client() const {
 
 ServerFixture::Reply ServerFixture::call(const std::string& op, const nlohmann::json& args) {
   return post("/call/" + op, args.dump());
+}
+
+std::string ServerFixture::open(const std::string& path) {
+  EXPECT_EQ(call("AddAnalysis", nlohmann::json::array({path})).status, 200) << path;
+  return path;
 }
 
 ServerFixture::Reply ServerFixture::get(const std::string& path) {

@@ -52,6 +52,9 @@ class ServerFixture {
   // POST /call/<op> with the arguments as a JSON array.
   Reply call(const std::string& op, const nlohmann::json& args = nlohmann::json::array());
   Reply get(const std::string& path);
+  // Opens the WAV file at path (AddAnalysis), expecting it to open; returns the path, the file's
+  // key.
+  std::string open(const std::string& path);
   Reply post(const std::string& path, const std::string& body,
              const std::string& contentType = "application/json");
   // A client with the token and keep-alive, for many requests.

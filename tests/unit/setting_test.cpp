@@ -37,19 +37,19 @@ class SettingFiles : public ::testing::Test {
 };
 
 TEST_F(SettingFiles, SavingTheDefaultsWritesEachFileInItsCompactForm) {
-  ASSERT_TRUE(SaveSegmentSettingToFile(app, defaultSetting<segment::SegmentSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<segment::SegmentSetting>()));
   EXPECT_EQ(readFileBytes(file("segment.json")),
             R"({"spanMSec":25,"minDataSpan":4,"skipLimitSpan":5,"marginMSec":250,)"
             R"("dataThresholdDb":55,"skipThresholdDb":45})");
 
-  ASSERT_TRUE(SaveGeneralSettingToFile(app, defaultSetting<GeneralSetting>()));
-  ASSERT_TRUE(SaveSpectrogramSettingToFile(app, defaultSpectrogramSetting(true)));
-  ASSERT_TRUE(SaveSpectrogramSettingToFile(app, defaultSpectrogramSetting(false)));
-  ASSERT_TRUE(SavePowerSettingToFile(app, defaultSetting<PowerSetting>()));
-  ASSERT_TRUE(SaveFZeroSettingToFile(app, defaultSetting<FZeroSetting>()));
-  ASSERT_TRUE(SaveFormantSettingToFile(app, defaultSetting<FormantSetting>()));
-  ASSERT_TRUE(SaveSTSAnalysisSettingToFile(app, defaultSetting<STSAnalysisSetting>()));
-  ASSERT_TRUE(SaveSTSViewSettingToFile(app, defaultSetting<STSViewSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<GeneralSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSpectrogramSetting(true)));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSpectrogramSetting(false)));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<PowerSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<FZeroSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<FormantSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<STSAnalysisSetting>()));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSetting<STSViewSetting>()));
   const struct {
     const char* file;
     const char* bytes;
@@ -86,7 +86,7 @@ TEST_F(SettingFiles, SavingTheDefaultsWritesEachFileInItsCompactForm) {
 
 TEST_F(SettingFiles, TheSpectrogramFileFollowsIsNarrow) {
   put("narrow-spectrogram.json", R"({"fftPoints":512})");
-  ASSERT_TRUE(SaveSpectrogramSettingToFile(app, defaultSpectrogramSetting(false)));
+  ASSERT_TRUE(SaveSettingToFile(app, defaultSpectrogramSetting(false)));
   EXPECT_TRUE(fs::exists(file("wide-spectrogram.json")));
   EXPECT_EQ(readFileBytes(file("narrow-spectrogram.json")), R"({"fftPoints":512})");
 
@@ -101,18 +101,18 @@ TEST_F(SettingFiles, TheSpectrogramFileFollowsIsNarrow) {
 
 TEST_F(SettingFiles, ReadingKeepsAbsentFieldsZeroAndDropsUnknownKeysAtTheNextSave) {
   put("fzero.json", R"({"anaMaxHz":500,"newerKey":{"x":[1,2]},"colors":["a"],"dataLevel":null})");
-  auto read = GetFZeroSettingFromFile(app);
+  auto read = GetSettingFromFile<FZeroSetting>(app);
   ASSERT_TRUE(read) << read.error().text;
   EXPECT_EQ(*read, (FZeroSetting{.AnaMaxHz = 500, .Colors = {"a"}}));
   // The zeros are outside the table's ranges: a save takes only what the view would offer.
-  EXPECT_EQ(SaveFZeroSettingToFile(app, *read).error().text,
+  EXPECT_EQ(SaveSettingToFile(app, *read).error().text,
             "error: invalid value: anaMinHz 0; expected 10 to 2000;");
 
   put("fzero.json", R"({"anaMinHz":85,"anaMaxHz":500,"shiftMSec":10,"newerKey":1,"dataLevel":50,)"
                     R"("dispMinHz":60,"dispMaxHz":1000,"colors":["a"],"backgoundSPCType":-1})");
-  read = GetFZeroSettingFromFile(app);
+  read = GetSettingFromFile<FZeroSetting>(app);
   ASSERT_TRUE(read) << read.error().text;
-  ASSERT_TRUE(SaveFZeroSettingToFile(app, *read));
+  ASSERT_TRUE(SaveSettingToFile(app, *read));
   EXPECT_EQ(readFileBytes(file("fzero.json")),
             R"({"anaMinHz":85,"anaMaxHz":500,"shiftMSec":10,"dataLevel":50,"dispMinHz":60,)"
             R"("dispMaxHz":1000,"isLogScale":false,"showVoice":false,"showUNVoice":false,)"
@@ -148,19 +148,19 @@ TEST_F(SettingFiles, AValueOfTheWrongKindOrBrokenJsonFailsTheRead) {
 }
 
 TEST_F(SettingFiles, AMissingOrUnwritableFileReportsTheSystemsError) {
-  auto read = GetPowerSettingFromFile(app);
+  auto read = GetSettingFromFile<PowerSetting>(app);
   ASSERT_FALSE(read);
   EXPECT_EQ(read.error().text, "open " + file("power.json") + ": No such file or directory");
 
   fs::create_directories(file("power.json"));  // a folder where the file should be
-  auto written = SavePowerSettingToFile(app, defaultSetting<PowerSetting>());
+  auto written = SaveSettingToFile(app, defaultSetting<PowerSetting>());
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().text, "error: not a regular file: " + file("power.json"));
 }
 
 TEST_F(SettingFiles, AFloatThatJsonCannotHoldFailsTheSaveWithoutTouchingTheFile) {
   put("sts-view.json", R"({"dispMaxDb":100})");
-  auto written = SaveSTSViewSettingToFile(app, STSViewSetting{.DispMaxDb = NAN});
+  auto written = SaveSettingToFile(app, STSViewSetting{.DispMaxDb = NAN});
   ASSERT_FALSE(written);
   EXPECT_EQ(written.error().text, "json: unsupported value: NaN (dispMaxDb)");
   EXPECT_EQ(readFileBytes(file("sts-view.json")), R"({"dispMaxDb":100})");

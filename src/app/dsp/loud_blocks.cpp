@@ -17,8 +17,8 @@ Status forEachLoudBlock(const samples::SamplesInterface& samples, int bits, doub
                                              .DataThresholdDb = dataLevel - scale::FullScaleDb,
                                              .SkipThresholdDb = dataLevel - scale::FullScaleDb};
   for (int64_t pos = 0;;) {
-    const auto [blockStart, blockEnd] =
-        segment::SearchForward(segmentation, samples, pos, samples.GetLen(), bits, rate);
+    const auto [blockStart, blockEnd] = segment::SearchBlock(
+        segmentation, samples, pos, samples.GetLen(), bits, rate, segment::Direction::Forward);
     if (blockStart < 0 && blockEnd < 0) return {};
     // A search that does not move on would find the same block for ever.
     if (blockEnd <= pos) return {};

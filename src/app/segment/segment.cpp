@@ -4,6 +4,7 @@
 #include <cmath>
 #include <vector>
 
+#include "app/scale/scale.h"
 #include "util/rounding.h"
 #include "util/text_format.h"
 
@@ -49,7 +50,7 @@ class SpanLevels {
   // samples before end, each square divided by their count before it is added; -P when m <= 1.
   double operator()(int64_t start) {
     const int64_t n = std::min(static_cast<int64_t>(buffer_.size()), end_ - start);
-    if (n <= 0) return -BasePower16;
+    if (n <= 0) return -scale::FullScaleDb;
     samples_.ReadAs16Bit(start, start + n, buffer_.data());
     const double count = static_cast<double>(n);
     double m = 0;
@@ -57,7 +58,7 @@ class SpanLevels {
       const double x = buffer_[static_cast<size_t>(j)];
       m += x * x / count;
     }
-    return m > 1 ? 10 * std::log10(m) - BasePower16 : -BasePower16;
+    return m > 1 ? 10 * std::log10(m) - scale::FullScaleDb : -scale::FullScaleDb;
   }
 
  private:
@@ -121,40 +122,30 @@ double GetBasePower(int bits) {
   return 20 * std::log10(std::pow(2.0, bits - 1));
 }
 
-const double BasePower16 = 20 * std::log10(32768.0);
-
-Block SearchForward(const SegmentSetting& setting, const samples::SamplesInterface& samples,
-                    int64_t a, int64_t b, int /*bits*/, double fs) {
+Block SearchBlock(const SegmentSetting& setting, const samples::SamplesInterface& samples,
+                  int64_t a, int64_t b, int /*bits*/, double fs, Direction direction) {
   Grid grid;
   if (!makeGrid(setting, samples, a, b, fs, grid)) return {-1, -1};
   SpanLevels level(samples, grid.span, b);
   BlockState state(setting, grid);
-  const int64_t first = static_cast<int64_t>(std::ceil(static_cast<double>(a) / grid.spanExact));
-  const auto past = [](int64_t from, int64_t to) { return to - from; };
+  const bool forward = direction == Direction::Forward;
+  // Forward from the first span at or after a; backward from the partial one that ends at b.
+  const int64_t first =
+      forward ? static_cast<int64_t>(std::ceil(static_cast<double>(a) / grid.spanExact))
+              : static_cast<int64_t>(std::floor(static_cast<double>(b) / grid.spanExact));
+  const int64_t step = forward ? 1 : -1;
+  const auto distance = [step](int64_t from, int64_t to) { return (to - from) * step; };
   for (int64_t i = 0; static_cast<double>(i) < grid.count; ++i) {
-    if (!state.feed(grid.span * (first + i), level, past)) break;
+    const int64_t start = grid.span * (first + step * i);
+    if (start < 0 || !state.feed(start, level, distance)) break;
   }
   if (!state.inBlock()) return {-1, -1};
-  const double end =
-      state.inPause() ? static_cast<double>(state.pauseStart()) : static_cast<double>(b);
-  return {toFrame(std::max(static_cast<double>(state.blockStart()) - grid.margin, 0.0)),
-          toFrame(std::min(end + grid.margin, static_cast<double>(b)))};
-}
-
-Block SearchBackward(const SegmentSetting& setting, const samples::SamplesInterface& samples,
-                     int64_t a, int64_t b, int /*bits*/, double fs) {
-  Grid grid;
-  if (!makeGrid(setting, samples, a, b, fs, grid)) return {-1, -1};
-  SpanLevels level(samples, grid.span, b);
-  BlockState state(setting, grid);
-  // The first span examined is the partial one that ends at b.
-  const int64_t last = static_cast<int64_t>(std::floor(static_cast<double>(b) / grid.spanExact));
-  const auto before = [](int64_t from, int64_t to) { return from - to; };
-  for (int64_t i = 0; static_cast<double>(i) < grid.count; ++i) {
-    const int64_t start = grid.span * (last - i);
-    if (start < 0 || !state.feed(start, level, before)) break;
+  if (forward) {
+    const double end =
+        state.inPause() ? static_cast<double>(state.pauseStart()) : static_cast<double>(b);
+    return {toFrame(std::max(static_cast<double>(state.blockStart()) - grid.margin, 0.0)),
+            toFrame(std::min(end + grid.margin, static_cast<double>(b)))};
   }
-  if (!state.inBlock()) return {-1, -1};
   const double span = static_cast<double>(grid.span);
   const double start = state.inPause() ? static_cast<double>(state.pauseStart()) + span : 0;
   const double length = static_cast<double>(samples.GetLen());

@@ -21,25 +21,21 @@ struct SegmentSetting {
 // The level of a full-scale signal of that many bits: 20 log10(2^(bits - 1)) dB.
 double GetBasePower(int bits);
 
-// Levels of spans are 10 log10(mean square) - BasePower16 on the 16-bit scale, so the bound
-// operations lower the user's thresholds by this before searching.
-extern const double BasePower16;
-
 // A block as (first frame, end frame), end exclusive; (-1, -1) when none is found.
 using Block = std::pair<int64_t, int64_t>;
 
-// The first block of sound at or after sample a in [a, b): spans of SpanMSec on a grid from
-// sample 0, a block starting at the first span whose level reaches DataThresholdDb and ending
-// at the first pause (spans below SkipThresholdDb) longer than SkipLimitSpan spans; blocks
-// shorter than MinDataSpan spans are dropped, MarginMSec is added on both sides. The thresholds
-// are compared with the span levels as given (callers lower them by BasePower16). Reads every
-// sample of an examined span once, on the 16-bit scale; the caller holds the buffer's lock.
-// `bits` is not used. A setting whose spans hold no sample finds nothing.
-Block SearchForward(const SegmentSetting& setting, const samples::SamplesInterface& samples,
-                    int64_t a, int64_t b, int bits, double fs);
+enum class Direction { Forward, Backward };
 
-// The last block before b in [a, b), searched from b backwards with the same rules.
-Block SearchBackward(const SegmentSetting& setting, const samples::SamplesInterface& samples,
-                     int64_t a, int64_t b, int bits, double fs);
+// Forward, the first block of sound at or after sample a in [a, b): spans of SpanMSec on a grid
+// from sample 0, a block starting at the first span whose level reaches DataThresholdDb and
+// ending at the first pause (spans below SkipThresholdDb) longer than SkipLimitSpan spans; blocks
+// shorter than MinDataSpan spans are dropped, MarginMSec is added on both sides. Backward, the
+// last block before b in [a, b), searched from b backwards with the same rules. Span levels are
+// 10 log10(mean square) - scale::FullScaleDb on the 16-bit scale and the thresholds are compared
+// with them as given, so callers lower the user's thresholds by FullScaleDb. Reads every sample
+// of an examined span once, on the 16-bit scale; the caller holds the buffer's lock. `bits` is
+// not used. A setting whose spans hold no sample finds nothing.
+Block SearchBlock(const SegmentSetting& setting, const samples::SamplesInterface& samples,
+                  int64_t a, int64_t b, int bits, double fs, Direction direction);
 
 }  // namespace kelmiro::app::segment
