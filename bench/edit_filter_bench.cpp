@@ -54,7 +54,7 @@ void PassFilterLowPass(benchmark::State& state) {
 
 void MoveingAverage1000(benchmark::State& state) {
   runEdit(state, [](kelmiro::app::App& app, int64_t frames) {
-    return kelmiro::app::MoveingAverage(app, gPath, 0, frames, "RECTANGULAR", 1000, 0);
+    return kelmiro::app::MovingAverage(app, gPath, 0, frames, "RECTANGULAR", 1000, 0);
   });
 }
 

@@ -21,8 +21,8 @@ Result<SharedRecord> lockSharedForPan(App& app, const std::string& key, int pan)
   return opened;
 }
 
-Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& path, int pan) {
-  auto opened = lockSharedForPan(app, path, pan);
+Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& key, int pan) {
+  auto opened = lockSharedForPan(app, key, pan);
   if (!opened) return std::unexpected(opened.error());
   if (opened->pan == 0) return fail("error: pan is center");
   Analysis& analysis = *opened->record;

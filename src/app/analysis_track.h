@@ -112,7 +112,7 @@ struct AnalysedTrack {
   TrackSamples samples;
   ChannelData* channel = nullptr;  // holds the caches of that channel
 };
-Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& path, int pan);
+Result<AnalysedTrack> openAnalysedTrack(App& app, const std::string& key, int pan);
 
 // The visible samples [Round(startPx / totalWidth * N), Round(endPx / totalWidth * N)).
 struct PixelSlice {
@@ -127,10 +127,10 @@ PixelSlice pixelSlice(int64_t startPx, int64_t endPx, int64_t totalWidth, int64_
 // sliceStart, pxPerSec being the virtual width's pixels per second of audio. Returns the
 // stream's size.
 template <class Draw>
-Result<std::array<int64_t, 2>> drawCachedFrames(App& app, const std::string& path, int64_t startPx,
+Result<std::array<int64_t, 2>> drawCachedFrames(App& app, const std::string& key, int64_t startPx,
                                                 int64_t endPx, int64_t totalWidth, int pan,
                                                 stream::AnalysisStream& stream, Draw&& draw) {
-  auto track = openAnalysedTrack(app, path, pan);
+  auto track = openAnalysedTrack(app, key, pan);
   if (!track) return std::unexpected(track.error());
   const int64_t N = track->samples->GetLen();
   const double fs = track->record->customWavFormat.SampleRate;

@@ -38,8 +38,8 @@ Status PassFilter(App& app, const std::string& key, int64_t startFrm, int64_t en
                         });
 }
 
-Status MoveingAverage(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
-                      const dsp::WindowType& window, int64_t length, int pan) {
+Status MovingAverage(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
+                     const dsp::WindowType& window, int64_t length, int pan) {
   return runRangeEffect(app, key, startFrm, endFrm, pan, kSampleRangeMessage,
                         [&](const Analysis&) -> Result<ChannelEffect> {
                           auto h = dsp::CreateWindow(window, length);

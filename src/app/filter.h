@@ -25,8 +25,8 @@ Status PassFilter(App& app, const std::string& key, int64_t startFrm, int64_t en
 // Smoothing by the named window of `length` samples scaled to a sum of 1. A window whose sum is
 // 0 or undefined (too short for its formula, or BARTLETT of 4) cannot be scaled and fails with
 // "error: invalid value: window %s; length %d;".
-Status MoveingAverage(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
-                      const dsp::WindowType& window, int64_t length, int pan);
+Status MovingAverage(App& app, const std::string& key, int64_t startFrm, int64_t endFrm,
+                     const dsp::WindowType& window, int64_t length, int pan);
 
 // First-order "pre-emphasis" or "de-emphasis" by factor on the stored values; another kind fails
 // with "error: %s is not supported emphasis".

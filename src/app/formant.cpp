@@ -1,10 +1,10 @@
 #include "app/formant.h"
 
 #include "app/dsp/convert.h"
-#include "app/dsp/formant.h"
 #include "app/dsp/frame_grid.h"
 #include "app/dsp/frame_reader.h"
 #include "app/dsp/loud_blocks.h"
+#include "app/dsp/lpc_formants.h"
 #include "app/dsp/window.h"
 #include "app/fzero.h"
 #include "app/stream/stream_bundle.h"
@@ -63,14 +63,14 @@ Status processFormant(stream::AnalysisStream& stream, const Analysis& analysis,
       });
 }
 
-Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& path, int64_t startPx,
+Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& key, int64_t startPx,
                                            int64_t endPx, int64_t totalWidth, int64_t height,
                                            const FormantSetting& setting, int pan) {
   if (auto checked = checkPlotArea(startPx, endPx, totalWidth, height); !checked) {
     return std::unexpected(checked.error());
   }
   return drawCachedFrames(
-      app, path, startPx, endPx, totalWidth, pan, app.streamBundle->Formant,
+      app, key, startPx, endPx, totalWidth, pan, app.streamBundle->Formant,
       [&](stream::AnalysisStream& stream, AnalysedTrack& track,
           const samples::SamplesInterface& visible, int64_t sliceStart, double pxPerSec) {
         plot::FormantDrawer drawer(startPx, totalWidth, endPx - startPx, height, setting, pxPerSec);

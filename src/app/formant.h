@@ -18,7 +18,7 @@ namespace kelmiro::app {
 // Analyses the loud blocks of pixels [startPx, endPx) of a drawing totalWidth pixels wide (one
 // channel; pan 0 only on a one-channel file), at 11025 Hz when the file's rate is higher, and
 // fills "/stream/formant" with the rows [x, y, formant index]; returns the stream's size.
-Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& path, int64_t startPx,
+Result<std::array<int64_t, 2>> GetFormants(App& app, const std::string& key, int64_t startPx,
                                            int64_t endPx, int64_t totalWidth, int64_t height,
                                            const FormantSetting& setting, int pan);
 

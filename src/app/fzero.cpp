@@ -6,7 +6,7 @@
 
 #include "app/analysis_track.h"
 #include "app/dsp/frame_grid.h"
-#include "app/dsp/fzero.h"
+#include "app/dsp/fzero_search.h"
 #include "app/dsp/loud_blocks.h"
 #include "app/stream/stream_bundle.h"
 
@@ -16,8 +16,8 @@ namespace {
 // What the two time-range operations share: the record, the analysed pan's channel and the
 // frame step. The record's lock is held shared by the caller of `run`.
 template <class F>
-Status withCachedRange(App& app, const std::string& path, double shiftMSec, int pan, F&& run) {
-  auto opened = lockSharedForPan(app, path, pan);
+Status withCachedRange(App& app, const std::string& key, double shiftMSec, int pan, F&& run) {
+  auto opened = lockSharedForPan(app, key, pan);
   if (!opened) return std::unexpected(opened.error());
   Analysis& analysis = *opened->record;
   // The cache first: it refuses pan 0 before a mix of both channels is made for nothing.
@@ -57,14 +57,14 @@ Status processFZero(stream::AnalysisStream& stream, const Analysis& analysis,
       });
 }
 
-Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& path, int64_t startPx,
+Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& key, int64_t startPx,
                                          int64_t endPx, int64_t totalWidth, int64_t height,
                                          const FZeroSetting& setting, int pan) {
   if (auto checked = checkPixelRange(startPx, endPx, totalWidth); !checked) {
     return std::unexpected(checked.error());
   }
   return drawCachedFrames(
-      app, path, startPx, endPx, totalWidth, pan, app.streamBundle->FZero,
+      app, key, startPx, endPx, totalWidth, pan, app.streamBundle->FZero,
       [&](stream::AnalysisStream& stream, AnalysedTrack& track,
           const samples::SamplesInterface& visible, int64_t sliceStart, double pxPerSec) {
         plot::FZeroDrawer drawer(startPx, endPx, totalWidth, height, setting, pxPerSec);
@@ -73,10 +73,10 @@ Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& path, int6
       });
 }
 
-Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double endSec,
-                      const FZeroSetting& setting, int pan) {
+Status UpdateFZeroFrequency(App& app, const std::string& key, double startSec, double endSec,
+                            const FZeroSetting& setting, int pan) {
   return withCachedRange(
-      app, path, setting.ShiftMSec, pan,
+      app, key, setting.ShiftMSec, pan,
       [&](const samples::SamplesInterface& samples, std::map<int64_t, dsp::FZero>& cache, double fs,
           int64_t r) -> Status {
         auto lags = dsp::lagRange(setting.AnaMinHz, setting.AnaMaxHz, fs);
@@ -97,9 +97,9 @@ Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double
       });
 }
 
-Status UpdateFZeroUVType(App& app, const std::string& path, double startSec, double endSec,
+Status UpdateFZeroUVType(App& app, const std::string& key, double startSec, double endSec,
                          int32_t type, const FZeroSetting& setting, int pan) {
-  return withCachedRange(app, path, setting.ShiftMSec, pan,
+  return withCachedRange(app, key, setting.ShiftMSec, pan,
                          [&](const samples::SamplesInterface&, std::map<int64_t, dsp::FZero>& cache,
                              double fs, int64_t r) -> Status {
                            const dsp::KeyRange keys = dsp::keysOfSeconds(startSec, endSec, fs, r);

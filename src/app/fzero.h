@@ -21,18 +21,18 @@ namespace kelmiro::app {
 // Analyses the loud blocks of pixels [startPx, endPx) of a drawing totalWidth pixels wide (one
 // channel; pan 0 only on a one-channel file) and fills "/stream/fzero" with the rows [x, y,
 // voicing type]; returns the stream's size.
-Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& path, int64_t startPx,
+Result<std::array<int64_t, 2>> GetFZeros(App& app, const std::string& key, int64_t startPx,
                                          int64_t endPx, int64_t totalWidth, int64_t height,
                                          const FZeroSetting& setting, int pan);
 
 // Searches the cached frames of [startSec, endSec] again, in the setting's AnaMinHz ... AnaMaxHz,
 // on the channel's samples as they are (no low-pass). Frames that are not cached, or lie beyond
 // the channel (possible after an import), are left alone.
-Status UpdateFzeroFrq(App& app, const std::string& path, double startSec, double endSec,
-                      const FZeroSetting& setting, int pan);
+Status UpdateFZeroFrequency(App& app, const std::string& key, double startSec, double endSec,
+                            const FZeroSetting& setting, int pan);
 
 // Sets the voicing type of the cached frames of [startSec, endSec]; creates no frames.
-Status UpdateFZeroUVType(App& app, const std::string& path, double startSec, double endSec,
+Status UpdateFZeroUVType(App& app, const std::string& key, double startSec, double endSec,
                          int32_t type, const FZeroSetting& setting, int pan);
 
 // Analyses the loud blocks of `samples` (which begin at sample sliceStart of the channel) into

@@ -23,10 +23,10 @@ std::string markFileExtension(const std::string& path) {
 
 }  // namespace
 
-Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
+Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& key,
                                         const std::string& markFilePath,
                                         const std::vector<mark::MarkGroup>& groups) {
-  auto format = formatOf(app, audioPath);
+  auto format = formatOf(app, key);
   if (!format) return std::unexpected(format.error());
   const auto filePath = util::systemPath(markFilePath);
   if (!filePath) return std::unexpected(filePath.error());
@@ -56,8 +56,8 @@ Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
 
 Result<std::string> WriteMarkFile(App& app, const std::vector<mark::Mark>& marks,
                                   const std::vector<mark::MarkGroup>& groups,
-                                  const std::string& audioPath, const std::string& markFilePath) {
-  auto format = formatOf(app, audioPath);
+                                  const std::string& key, const std::string& markFilePath) {
+  auto format = formatOf(app, key);
   if (!format) return std::unexpected(format.error());
   const auto filePath = util::systemPath(markFilePath);
   if (!filePath) return std::unexpected(filePath.error());

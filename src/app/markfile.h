@@ -12,9 +12,9 @@ namespace kelmiro::app {
 // Bound operations of the mark files. The view owns the marks; these only convert between its
 // lists and the files. Both may run on any thread; they read the open file's format only.
 
-// Reads a mark file for the open audio `audioPath`, choosing the format by the extension of
+// Reads a mark file for the open audio `key`, choosing the format by the extension of
 // `markFilePath`. The text formats name no groups: their result carries `groups` unchanged.
-Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
+Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& key,
                                         const std::string& markFilePath,
                                         const std::vector<mark::MarkGroup>& groups);
 
@@ -23,6 +23,6 @@ Result<mark::MarkFileData> ReadMarkFile(App& app, const std::string& audioPath,
 // existing file as it was.
 Result<std::string> WriteMarkFile(App& app, const std::vector<mark::Mark>& marks,
                                   const std::vector<mark::MarkGroup>& groups,
-                                  const std::string& audioPath, const std::string& markFilePath);
+                                  const std::string& key, const std::string& markFilePath);
 
 }  // namespace kelmiro::app

@@ -1,7 +1,7 @@
 #include "app/power.h"
 
 #include "app/analysis_track.h"
-#include "app/dsp/power.h"
+#include "app/dsp/frame_power.h"
 #include "app/edit_history.h"
 #include "app/plot/power_plot.h"
 #include "app/stream/stream_bundle.h"

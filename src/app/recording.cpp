@@ -32,9 +32,9 @@ Status removeWorkFile(const std::string& path) {
 }
 
 // The recording as a clip in the file's rate and layout, inserted at `frame` of both channels.
-Status insertRecording(App& app, const std::string& audioPath, int64_t frame,
+Status insertRecording(App& app, const std::string& key, int64_t frame,
                        const Recording& recording) {
-  auto fileFormat = formatOf(app, audioPath);
+  auto fileFormat = formatOf(app, key);
   if (!fileFormat) return std::unexpected(fileFormat.error());
   CutData clip{.customWavFormat = recording.customWavFormat};
   // Buffers of the file's kind: the insertion then copies the samples as they are.
@@ -54,7 +54,7 @@ Status insertRecording(App& app, const std::string& audioPath, int64_t frame,
     if (!converted) return std::unexpected(converted.error());
     clip = std::move(*converted);
   }
-  auto record = lockForEdit(app, audioPath);
+  auto record = lockForEdit(app, key);
   if (!record) return std::unexpected(record.error());
   auto pasted = pasteClip(**record, clip, frame, frame, 0);
   if (!pasted) return std::unexpected(pasted.error());
@@ -68,8 +68,8 @@ std::string GetPermissionStatus(App&) {
 }
 
 Result<int64_t> GetRecordableDuration(App& app, const std::string& workDir,
-                                      const std::string& audioPath) {
-  auto format = formatOf(app, audioPath);
+                                      const std::string& key) {
+  auto format = formatOf(app, key);
   if (!format) return std::unexpected(format.error());
   auto folder = getWorkPath(workDir);
   if (!folder) return std::unexpected(folder.error());
@@ -83,9 +83,9 @@ Result<int64_t> GetRecordableDuration(App& app, const std::string& workDir,
   return static_cast<int64_t>(*freeBytes / static_cast<uint64_t>(bytesPerSecond));
 }
 
-Status StartRecording(App& app, const std::string& audioPath, const std::string& workDir,
+Status StartRecording(App& app, const std::string& key, const std::string& workDir,
                       int64_t durationSec) {
-  auto format = formatOf(app, audioPath);
+  auto format = formatOf(app, key);
   auto folder = getWorkPath(workDir);
   if (!folder) return std::unexpected(folder.error());
   return app.recorder.startRecording(format ? std::optional(*format) : std::nullopt, *folder,
@@ -96,12 +96,12 @@ int64_t GetVolumeLevel(App& app) {
   return app.recorder.getVolumeLevel();
 }
 
-Status FinishRecording(App& app, const std::string& audioPath, int64_t frame) {
+Status FinishRecording(App& app, const std::string& key, int64_t frame) {
   auto stopped = app.recorder.stopRecording();
   if (!stopped) return std::unexpected(stopped.error());
   if (!*stopped) return {};
   const Recording& recording = **stopped;
-  if (auto inserted = insertRecording(app, audioPath, frame, recording); !inserted) {
+  if (auto inserted = insertRecording(app, key, frame, recording); !inserted) {
     // The work file stays; a WAV file beside it lets the user open what was recorded.
     if (auto saved = saveFramesAsWav(recording); !saved) spdlog::error(saved.error().text);
     return inserted;

@@ -21,9 +21,9 @@ Result<samples::SamplesPtr> convertChannel(const ChannelData& channel,
 
 }  // namespace
 
-Status ConvertSamplingRate(App& app, const std::string& path, int64_t targetRate,
+Status ConvertSamplingRate(App& app, const std::string& key, int64_t targetRate,
                            double passFraction, double rippleDb, double stopGainDb) {
-  auto record = app.getAnalysis(path);
+  auto record = app.getAnalysis(key);
   if (!record) return std::unexpected(record.error());
   Analysis& analysis = **record;
   std::unique_lock lock(analysis.mutex);

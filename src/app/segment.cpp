@@ -4,7 +4,7 @@
 
 #include "app/message_box.h"
 #include "app/scale/scale.h"
-#include "app/segment/segment.h"
+#include "app/segment/block_search.h"
 #include "app/track_samples.h"
 #include "util/text_format.h"
 

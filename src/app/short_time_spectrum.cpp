@@ -3,7 +3,7 @@
 #include <shared_mutex>
 
 #include "app/dsp/frame_reader.h"
-#include "app/dsp/short_time_spectrum.h"
+#include "app/dsp/spectrum_envelope.h"
 #include "app/dsp/window.h"
 #include "app/edit_history.h"
 #include "app/plot/spectrum_plot.h"

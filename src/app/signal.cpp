@@ -1,6 +1,6 @@
 #include "app/signal.h"
 
-#include "app/dsp/signal.h"
+#include "app/dsp/waves.h"
 #include "app/edit_history.h"
 #include "app/encoder.h"
 #include "util/rounding.h"

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "app/analysis_track.h"
-#include "app/dsp/spectrogram.h"
+#include "app/dsp/spectra.h"
 #include "app/edit_history.h"
 #include "app/plot/spectrogram_image.h"
 #include "app/stream/stream_bundle.h"

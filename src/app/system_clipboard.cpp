@@ -5,7 +5,7 @@
 
 namespace kelmiro::app {
 
-Result<std::string> GetClipbordWithoutAuth(App&) {
+Result<std::string> GetClipboardWithoutAuth(App&) {
   const auto bytes = platform::readClipboard();
   if (!bytes) return bytes;
   return util::ConvertShiftJSBytesToUTF8Str(*bytes);

@@ -8,6 +8,6 @@
 namespace kelmiro::app {
 
 // Bound operation: the system clipboard's text, decoded from Shift JIS when it is not UTF-8.
-Result<std::string> GetClipbordWithoutAuth(App& app);
+Result<std::string> GetClipboardWithoutAuth(App& app);
 
 }  // namespace kelmiro::app

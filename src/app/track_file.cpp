@@ -19,11 +19,11 @@ namespace {
 // text(track) analyses the channel and writes its frames out; the file is created or truncated
 // only once that has succeeded.
 template <class Text>
-Status exportTrack(App& app, const std::string& path, const std::string& textPath, int pan,
+Status exportTrack(App& app, const std::string& key, const std::string& textPath, int pan,
                    Text&& text) {
   const auto filePath = util::systemPath(textPath);
   if (!filePath) return std::unexpected(filePath.error());
-  auto track = openAnalysedTrack(app, path, pan);
+  auto track = openAnalysedTrack(app, key, pan);
   if (!track) return std::unexpected(track.error());
   Result<std::string> written;
   {
@@ -36,9 +36,9 @@ Status exportTrack(App& app, const std::string& path, const std::string& textPat
 
 }  // namespace
 
-Status ExportFZeroFile(App& app, const std::string& path, const std::string& textPath,
+Status ExportFZeroFile(App& app, const std::string& key, const std::string& textPath,
                        const FZeroSetting& setting, int pan) {
-  return exportTrack(app, path, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
+  return exportTrack(app, key, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
     const Analysis& analysis = *track.record;
     plot::FZeroExporter exporter;
     if (auto done = processFZero(app.streamBundle->FZero, analysis, *track.samples, 0,
@@ -52,10 +52,10 @@ Status ExportFZeroFile(App& app, const std::string& path, const std::string& tex
   });
 }
 
-Result<double> ImportFZeroFile(App& app, const std::string& path, const std::string& textPath,
+Result<double> ImportFZeroFile(App& app, const std::string& key, const std::string& textPath,
                                int pan) {
   // Both channels are replaced whatever the pan; it is only checked.
-  auto opened = lockSharedForPan(app, path, pan);
+  auto opened = lockSharedForPan(app, key, pan);
   if (!opened) return std::unexpected(opened.error());
   Analysis& analysis = *opened->record;
   auto text = readTextLines(textPath);
@@ -96,9 +96,9 @@ Result<double> ImportFZeroFile(App& app, const std::string& path, const std::str
   return read->shift;
 }
 
-Status ExportFormantFile(App& app, const std::string& path, const std::string& textPath,
+Status ExportFormantFile(App& app, const std::string& key, const std::string& textPath,
                          const FormantSetting& setting, int pan) {
-  return exportTrack(app, path, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
+  return exportTrack(app, key, textPath, pan, [&](AnalysedTrack& track) -> Result<std::string> {
     const Analysis& analysis = *track.record;
     plot::FormantExporter exporter;
     if (auto done = processFormant(app.streamBundle->Formant, analysis, *track.samples, 0,
@@ -112,9 +112,9 @@ Status ExportFormantFile(App& app, const std::string& path, const std::string& t
   });
 }
 
-Result<double> ImportFormantFile(App& app, const std::string& path, const std::string& textPath,
+Result<double> ImportFormantFile(App& app, const std::string& key, const std::string& textPath,
                                  int pan) {
-  auto opened = lockSharedForPan(app, path, pan);
+  auto opened = lockSharedForPan(app, key, pan);
   if (!opened) return std::unexpected(opened.error());
   auto channel = getFSetCache(*opened->record, opened->pan);
   if (!channel) return std::unexpected(channel.error());

@@ -10,7 +10,7 @@
 namespace kelmiro::app {
 
 void to_json(nlohmann::json& out, const WaveformCalculateParams& params) {
-  out = {{"path", params.Path},     {"startPx", params.StartPx},
+  out = {{"path", params.Key},      {"startPx", params.StartPx},
          {"endPx", params.EndPx},   {"totalWidth", params.TotalWidth},
          {"height", params.Height}, {"isLeft", params.IsLeft}};
 }
@@ -46,7 +46,7 @@ Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::jso
       }
     }
   };
-  field("path", params.Path);
+  field("path", params.Key);
   field("startPx", params.StartPx);
   field("endPx", params.EndPx);
   field("totalWidth", params.TotalWidth);
@@ -56,15 +56,14 @@ Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::jso
   return params;
 }
 
-WaveformCalculateParams CreateWaveformCalculateParams(App&, const std::string& path,
-                                                      int64_t startPx, int64_t endPx,
-                                                      int64_t totalWidth, int64_t height,
-                                                      bool isLeft) {
-  return {path, startPx, endPx, totalWidth, height, isLeft};
+WaveformCalculateParams CreateWaveformCalculateParams(App&, const std::string& key, int64_t startPx,
+                                                      int64_t endPx, int64_t totalWidth,
+                                                      int64_t height, bool isLeft) {
+  return {key, startPx, endPx, totalWidth, height, isLeft};
 }
 
 Result<std::vector<int16_t>> getWaveformCoords(App& app, const WaveformCalculateParams& params) {
-  const auto record = app.getAnalysis(params.Path);
+  const auto record = app.getAnalysis(params.Key);
   if (!record) return std::unexpected(record.error());
   if (params.StartPx < 0 || params.EndPx < 0 || params.StartPx >= params.EndPx) {
     return fail(util::formatMessage("error: invalid value: startPx %d; endPx %d;", params.StartPx,

@@ -13,7 +13,7 @@ namespace kelmiro::app {
 
 // One waveform tile request: pixels [StartPx, EndPx) of a virtual width of TotalWidth pixels.
 struct WaveformCalculateParams {
-  std::string Path;
+  std::string Key;  // "path" on the wire
   int64_t StartPx = 0;
   int64_t EndPx = 0;
   int64_t TotalWidth = 0;
@@ -28,7 +28,7 @@ void to_json(nlohmann::json& out, const WaveformCalculateParams& params);
 Result<WaveformCalculateParams> parseWaveformCalculateParams(const nlohmann::json& body);
 
 // Bound operation: the request record the view posts to the waveform route.
-WaveformCalculateParams CreateWaveformCalculateParams(App& app, const std::string& path,
+WaveformCalculateParams CreateWaveformCalculateParams(App& app, const std::string& key,
                                                       int64_t startPx, int64_t endPx,
                                                       int64_t totalWidth, int64_t height,
                                                       bool isLeft);

@@ -1,4 +1,5 @@
 #include "app/app.h"
+#include "app/arithmetic.h"
 #include "app/blob.h"
 #include "app/close_gating.h"
 #include "app/cut_and_paste.h"
@@ -12,7 +13,6 @@
 #include "app/menu.h"
 #include "app/normalize.h"
 #include "app/opening.h"
-#include "app/operation.h"
 #include "app/power.h"
 #include "app/recording.h"
 #include "app/registry.h"
@@ -88,7 +88,7 @@ const std::map<std::string, Operation>& operationTable() {
       {"Silence", bindOperation(&app::Silence)},
       {"Normalize", bindOperation(&app::Normalize)},
       {"Rectify", bindOperation(&app::Rectify)},
-      {"MoveingAverage", bindOperation(&app::MoveingAverage)},
+      {"MoveingAverage", bindOperation(&app::MovingAverage)},
       {"Operate", bindOperation(&app::Operate)},
       {"Emphasis", bindOperation(&app::Emphasis)},
       {"Taper", bindOperation(&app::Taper)},
@@ -99,7 +99,7 @@ const std::map<std::string, Operation>& operationTable() {
       {"GetPowers", bindOperation(&app::GetPowers)},
       {"InitSTSCalculator", bindOperation(&app::InitSTSCalculator)},
       {"GetFZeros", bindOperation(&app::GetFZeros)},
-      {"UpdateFzeroFrq", bindOperation(&app::UpdateFzeroFrq)},
+      {"UpdateFzeroFrq", bindOperation(&app::UpdateFZeroFrequency)},
       {"UpdateFZeroUVType", bindOperation(&app::UpdateFZeroUVType)},
       {"GetFormants", bindOperation(&app::GetFormants)},
       {"ExportFZeroFile", bindOperation(&app::ExportFZeroFile)},
@@ -119,7 +119,7 @@ const std::map<std::string, Operation>& operationTable() {
       {"ShowWarningMessageDialog", bindOperation(&app::ShowWarningMessageDialog)},
       {"ShowErrorMessageDialog", bindOperation(&app::ShowErrorMessageDialog)},
       {"ShowQuestionFileDialog", bindOperation(&app::ShowQuestionFileDialog)},
-      {"GetClipbordWithoutAuth", bindOperation(&app::GetClipbordWithoutAuth)},
+      {"GetClipbordWithoutAuth", bindOperation(&app::GetClipboardWithoutAuth)},
       {"WriteLOG", bindOperation(&app::WriteLOG)},
       {"GetVersionJson", bindOperation(&app::GetVersionJson)},
       {"CreateWaveformCalculateParams", bindOperation(&app::CreateWaveformCalculateParams)},

@@ -5,9 +5,9 @@
 #include <numbers>
 #include <random>
 
-#include "app/dsp/formant.h"
 #include "app/dsp/frame_grid.h"
-#include "app/dsp/fzero.h"
+#include "app/dsp/fzero_search.h"
+#include "app/dsp/lpc_formants.h"
 #include "app/model/setting_records.h"
 #include "app/plot/formant_plot.h"
 #include "app/plot/fzero_plot.h"

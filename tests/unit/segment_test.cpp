@@ -1,5 +1,5 @@
 // Block search on one channel: the hysteresis, the pause limit, the margins and the grid.
-#include "app/segment/segment.h"
+#include "app/segment/block_search.h"
 
 #include <gtest/gtest.h>
 

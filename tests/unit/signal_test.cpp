@@ -4,7 +4,7 @@
 #include <optional>
 #include <vector>
 
-#include "app/dsp/signal.h"
+#include "app/dsp/waves.h"
 #include "app/dsp/zero_crossing_search.h"
 
 namespace kelmiro::app {

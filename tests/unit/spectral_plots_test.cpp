@@ -7,10 +7,10 @@
 #include <vector>
 
 #include "app/app.h"
+#include "app/dsp/frame_power.h"
 #include "app/dsp/frame_reader.h"
-#include "app/dsp/power.h"
-#include "app/dsp/short_time_spectrum.h"
-#include "app/dsp/spectrogram.h"
+#include "app/dsp/spectra.h"
+#include "app/dsp/spectrum_envelope.h"
 #include "app/dsp/window.h"
 #include "app/plot/power_plot.h"
 #include "app/plot/spectrogram_image.h"

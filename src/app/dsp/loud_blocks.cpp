@@ -2,7 +2,7 @@
 
 #include "app/dsp/frame_grid.h"
 #include "app/scale/scale.h"
-#include "app/segment/segment.h"
+#include "app/segment/block_search.h"
 
 namespace kelmiro::app::dsp {
 

@@ -8,7 +8,7 @@
 #include <nlohmann/json.hpp>
 
 #include "app/dsp/window.h"
-#include "app/segment/segment.h"
+#include "app/segment/block_search.h"
 #include "util/result.h"
 
 // The setting records that the view owns and hands to the analyses as arguments, and their

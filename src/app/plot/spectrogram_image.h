@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "app/dsp/spectrogram.h"
+#include "app/dsp/spectra.h"
 #include "app/model/setting_records.h"
 #include "util/result.h"
 

@@ -1,4 +1,4 @@
-#include "app/dsp/short_time_spectrum.h"
+#include "app/dsp/spectrum_envelope.h"
 
 #include <algorithm>
 #include <cmath>

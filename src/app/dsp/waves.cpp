@@ -1,4 +1,4 @@
-#include "app/dsp/signal.h"
+#include "app/dsp/waves.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/operation.h"
+#include "app/arithmetic.h"
 
 #include "app/dsp/effect.h"
 #include "app/edit_history.h"

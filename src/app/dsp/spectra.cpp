@@ -1,4 +1,4 @@
-#include "app/dsp/spectrogram.h"
+#include "app/dsp/spectra.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/segment/segment.h"
+#include "app/segment/block_search.h"
 
 #include <algorithm>
 #include <cmath>

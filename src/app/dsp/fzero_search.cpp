@@ -1,4 +1,4 @@
-#include "app/dsp/fzero.h"
+#include "app/dsp/fzero_search.h"
 
 #include <algorithm>
 #include <bit>

@@ -15,12 +15,12 @@ namespace kelmiro::app::dsp {
 // Work lists of one frame's analysis for order p, made once per block and reused.
 struct FormantWork {
   explicit FormantWork(int64_t order, size_t frameLength);
-  std::vector<double> frame;     // the windowed frame
-  std::vector<double> emphased;  // the frame after pre-emphasis
-  std::vector<double> alpha;     // p + 1
-  std::vector<double> r;         // p + 1
-  std::vector<double> F;         // p + 1
-  std::vector<double> B;         // p + 1
+  std::vector<double> frame;       // the windowed frame
+  std::vector<double> emphasized;  // the frame after pre-emphasis
+  std::vector<double> alpha;       // p + 1
+  std::vector<double> r;           // p + 1
+  std::vector<double> F;           // p + 1
+  std::vector<double> B;           // p + 1
 };
 
 // One frame's formants: pre-emphasis and normalised autocorrelation of the windowed frame in

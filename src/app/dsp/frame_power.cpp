@@ -1,4 +1,4 @@
-#include "app/dsp/power.h"
+#include "app/dsp/frame_power.h"
 
 #include <algorithm>
 #include <cmath>

@@ -1,4 +1,4 @@
-#include "app/dsp/formant.h"
+#include "app/dsp/lpc_formants.h"
 
 #include <algorithm>
 
@@ -12,7 +12,7 @@ namespace kelmiro::app::dsp {
 
 FormantWork::FormantWork(int64_t order, size_t frameLength)
     : frame(frameLength),
-      emphased(frameLength),
+      emphasized(frameLength),
       alpha(static_cast<size_t>(order + 1)),
       r(alpha.size()),
       F(alpha.size()),
@@ -21,8 +21,8 @@ FormantWork::FormantWork(int64_t order, size_t frameLength)
 FormantSet calcFormantSet(FormantWork& work, double fa, double maxBandwidth, double preEmphasis,
                           double lagWindowHz, int64_t order) {
   const auto p = static_cast<int32_t>(order);
-  sigkernel::sig_cor_double(work.frame.data(), work.emphased.data(), work.r.data(), preEmphasis, p,
-                            static_cast<int32_t>(work.frame.size()));
+  sigkernel::sig_cor_double(work.frame.data(), work.emphasized.data(), work.r.data(), preEmphasis,
+                            p, static_cast<int32_t>(work.frame.size()));
   sigkernel::lagwin_modify_double(p, work.r.data(), lagWindowHz, fa);
   const double error = sigkernel::cor_alp_double(work.r.data(), work.alpha.data(), p);
   std::fill(work.F.begin(), work.F.end(), 0.0);
